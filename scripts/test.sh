@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test twice: a normal build
+# (with the benchmarks compiled) and an AddressSanitizer + UBSan build with
+# clang (which also builds the fuzz targets and runs each briefly).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCAELVISTA_SANITIZE=ON -DCAELVISTA_FUZZ=ON -DCAELVISTA_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A short run of every fuzz target from an empty corpus.
+for f in build-asan/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  echo "fuzzing $(basename "$f") for 20 s"
+  "$f" -max_total_time=20 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
+    || { tail -n 40 "build-asan/$(basename "$f").log"; exit 1; }
+done
+echo "all tests passed"
