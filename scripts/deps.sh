@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-serialport-dev
+          qt6-base-dev qt6-serialport-dev libsqlite3-dev
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
