@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, builds the data files into data/ when they
+# are missing, and starts the program in that folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+bash scripts/build-data.sh data
+cd data
+if [ -x ../build/src/app/caelvista ]; then
+  exec ../build/src/app/caelvista "$@"
+fi
+# Until the main window lands: tonight's sky from the default settings, as an
+# ephemeris and as a chart image.
+now=$(date -u +%Y-%m-%dT%H:%M)
+../build/tools/caelvista-ephem --utc "$now" --lat 44.6 --lon-west 63.6 --tz 4
+if [ -x ../build/tools/caelvista-render ]; then
+  ../build/tools/caelvista-render --utc "$now" --out chart.png --size 1600x1000
+  echo "chart written to data/chart.png"
+fi
