@@ -1,0 +1,33 @@
+// Low-accuracy planets: mean orbital elements of epoch 1990 January 0.0
+// (Pluto 1988 January 0.0) solved with Kepler's equation (Practical Astronomy
+// with your Calculator, 3rd ed., section 54). Positions are referred to the
+// equinox of the elements' epoch unless precessed to J2000.0.
+#pragma once
+
+#include "astro/planet_physical.h"
+#include "common/datetime.h"
+#include "settings/settings.h"
+
+namespace cv {
+
+struct PlanetElements {
+  double periodYears;       // Tp, tropical years
+  double longitudeAtEpoch;  // epsilon, degrees
+  double perihelion;        // varpi, degrees
+  double eccentricity;
+  double semiMajorAxis;     // AU
+  double inclination;       // degrees
+  double ascendingNode;     // degrees
+  double diameterAt1Au;     // theta0, arcseconds
+  double magnitudeAt1Au;    // V0
+};
+
+// Elements of body b = 1..9 (3 is the Earth); nullptr for any other number.
+const PlanetElements* LowAccuracyElements(int body);
+
+// Geocentric place of body b (1, 2, 4..9) at the UT instant; precessed from the
+// elements' equinox (1990.0, Pluto 1988.0) to J2000.0 when the settings' field
+// precessToDisplay is set. Body 3 or an out-of-range number gives a zero place.
+PlanetPlace LowAccuracyPlanet(const DateTime& ut, int body, const Settings& settings);
+
+}  // namespace cv
