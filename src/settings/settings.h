@@ -6,6 +6,11 @@
 //
 // A default-constructed record is all zeros; DefaultSettings() (settings_file.h)
 // gives the program's defaults.
+//
+// A 6-byte real whose exponent byte is 0 is zero whatever its other five bytes
+// hold. Those bytes mean nothing, like the spare bytes of a counted string, but
+// they are kept (`zeroRealSpare`) so that any loaded record is written back byte
+// for byte. They only matter while the value stays exactly zero.
 #pragma once
 
 #include <array>
@@ -21,6 +26,12 @@ inline constexpr std::size_t kOrbitEntrySize = 92;
 inline constexpr std::size_t kOrbitCount = 50;
 inline constexpr std::size_t kColourCount = 27;
 inline constexpr std::uint16_t kSettingsMagic = 12345;
+// Number of 6-byte reals in an orbit entry and in the rest of the record.
+inline constexpr std::size_t kOrbitRealCount = 10;
+inline constexpr std::size_t kSettingsRealCount = 22;
+
+// Bytes 1..5 of a 6-byte real stored as zero (see above).
+using ZeroRealSpare = std::array<std::uint8_t, 5>;
 
 // Colour of a chart item: red, green, blue, and a fourth byte (0 as written).
 struct ColourRef {
@@ -77,6 +88,8 @@ struct OrbitEntry {
   std::uint8_t reserved{};         // not interpreted; kept as found
   double magH{};                 // H (asteroid) or g (comet)
   double magG{};                 // G (asteroid) or k (comet)
+  // Meaningless bytes of the reals above that are stored as zero, in layout order.
+  std::array<ZeroRealSpare, kOrbitRealCount> zeroRealSpare{};
   bool operator==(const OrbitEntry&) const = default;
 };
 
@@ -181,7 +194,7 @@ struct Settings {
   std::uint8_t encoderTestMode{};
   CountedString<25> alignStar1Name{};
   CountedString<25> alignStar2Name{};
-  double alignStar1Ra{};           // hours 
+  double alignStar1Ra{};           // hours
   double alignStar2Ra{};
   double alignStar1Dec{};          // degrees
   double alignStar2Dec{};
@@ -193,6 +206,10 @@ struct Settings {
   std::uint8_t fovCircle1On{};
   std::uint8_t fovCircle2On{};
   std::uint8_t fovRectOn{};
+
+  // Meaningless bytes of the reals above (orbits aside) that are stored as
+  // zero, in layout order.
+  std::array<ZeroRealSpare, kSettingsRealCount> zeroRealSpare{};
 
   bool operator==(const Settings&) const = default;
 };

@@ -25,7 +25,17 @@ Settings DecodeSettings(std::span<const std::uint8_t, kSettingsSize> image);
 // Reads exactly 6045 bytes (more are ignored) and accepts them only when the
 // first word is 12345. On any failure `out` is untouched.
 bool LoadSettings(const std::string& path, Settings& out);
-// Creates or truncates the file and writes the 6045 bytes.
+// Creates or replaces the file with the 6045 bytes. The bytes are written to a
+// temporary file in the same folder, flushed to disk, and renamed over the old
+// file, so a failed save (disk full, write or close error) leaves any old file
+// as it was and returns false. An existing file keeps its permissions; a
+// symbolic link is followed and its target replaced.
 bool SaveSettings(const std::string& path, const Settings& s);
+
+// LoadSettings with the reason for a refusal, for tools that report it.
+enum class SettingsReadResult { kOk, kCannotRead, kTooShort, kWrongMagic };
+SettingsReadResult ReadSettingsFile(const std::string& path, Settings& out);
+// One-line English explanation of a result ("shorter than 6045 bytes", ...).
+const char* DescribeSettingsReadResult(SettingsReadResult r);
 
 }  // namespace cv
