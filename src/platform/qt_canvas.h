@@ -1,0 +1,97 @@
+// The chart canvas on Qt.
+//
+// On a QImage the canvas rasterises lines, ellipses, arcs, pixels and flood
+// fills itself, straight into the image's pixels, so the results are exactly
+// the one-pixel, non-anti-aliased shapes of the Canvas contract (LineTo leaves
+// out its end point, Ellipse boxes exclude their right and bottom edges) and a
+// flood fill can read the pixels back. Texts go through a QPainter on the same
+// image, without anti-aliasing.
+//
+// On any other paint device (a widget, a printer) everything goes through a
+// QPainter with aliased one-pixel cosmetic pens; FloodFill is not available
+// there and answers false.
+//
+// Coordinates far outside the device are clipped arithmetically before any
+// pixel is touched, so a wild coordinate never makes a drawing slow.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+#include "chart/canvas.h"
+
+namespace cv {
+
+class QtCanvas final : public Canvas {
+ public:
+  // Draws into the image (converted to 32-bit RGB first when it has another
+  // format). The image must outlive the canvas.
+  explicit QtCanvas(QImage& image);
+  // Draws on any paint device through a QPainter.
+  explicit QtCanvas(QPaintDevice& device);
+  ~QtCanvas() override;
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
+
+  // The chart's font (the "system font" of the chart texts). The default is a
+  // sans-serif font 13 pixels high, without anti-aliasing.
+  void SetFont(const QFont& font);
+  static QFont DefaultChartFont();
+
+  void SelectPen(const Pen& pen) override;
+  void SelectBrush(const Brush& brush) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Ellipse(int left, int top, int right, int bottom) override;
+  bool Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+           int yEnd) override;
+  bool FloodFill(int x, int y, Colour boundary) override;
+  void SetPixel(int x, int y, Colour colour) override;
+  void FillRect(int left, int top, int right, int bottom, Colour colour) override;
+  void SetTextColour(Colour colour) override;
+  void SetTextAlign(unsigned align) override;
+  void TextOut(int x, int y, std::string_view text) override;
+  int TextHeight() override;
+  int TextWidth(std::string_view text) override;
+  void SetClipRect(int left, int top, int right, int bottom) override;
+  void ClearClip() override;
+
+ private:
+  struct Span {
+    int first = 0, last = -1;  // inclusive; empty when last < first
+  };
+  QPainter& Painter();
+  void PlotPen(int x, int y, std::uint32_t rgb);
+  void Plot(int x, int y, std::uint32_t rgb) {
+    if (x >= clipLeft_ && x < clipRight_ && y >= clipTop_ && y < clipBottom_)
+      rows_[y][x] = rgb;
+  }
+  void RasterLine(int x0, int y0, int x1, int y1);
+  void PainterLine(int x0, int y0, int x1, int y1);
+  static Span EllipseRow(double cx, double cy, double ax, double ay, long long row);
+  void RasterEllipse(int left, int top, int right, int bottom, bool fill, bool outline,
+                     bool arcOnly, double startAngle, double sweep);
+
+  QImage* image_ = nullptr;            // raster path when set
+  std::vector<std::uint32_t*> rows_;   // scan lines of the image
+  QPaintDevice* device_ = nullptr;
+  std::unique_ptr<QPainter> painter_;  // opened on first use
+  QFont font_;
+  int width_ = 0, height_ = 0;
+  int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;  // right/bottom exclusive
+  Pen pen_;
+  Brush brush_;
+  std::uint32_t penRgb_ = 0xFF000000u;
+  std::uint32_t brushRgb_ = 0xFF000000u;
+  Colour textColour_ = kBlack;
+  unsigned align_ = 0;
+  int curX_ = 0, curY_ = 0;
+  long long dotPhase_ = 0;
+  std::vector<std::uint8_t> fillSeen_;  // flood-fill scratch, reused
+  std::vector<int> fillStack_;
+};
+
+}  // namespace cv
