@@ -22,6 +22,13 @@ struct PlanetElements {
   double magnitudeAt1Au;    // V0
 };
 
+// Eccentric anomaly E (radians) of Kepler's equation E - e sin E = M for the
+// mean anomaly M (radians) and eccentricity 0 <= e < 1, by Newton's method on
+// the residual, starting from E = M and stopping once |E - e sin E - M| <=
+// tolerance. At most 100 steps are taken (two to five suffice for the
+// planets); M = 0 returns 0 at once. Not-finite input gives NaN.
+double SolveKepler(double meanAnomaly, double eccentricity, double tolerance);
+
 // Elements of body b = 1..9 (3 is the Earth); nullptr for any other number.
 const PlanetElements* LowAccuracyElements(int body);
 

@@ -1,0 +1,92 @@
+// The Moon: low-accuracy method from mean elements, phase angle, semidiameter.
+#include "astro/moon.h"
+
+#include "astro/astro_math.h"
+#include "astro/epoch_cache.h"
+#include "astro/parallax.h"
+#include "astro/precession.h"
+#include "astro/sun.h"
+#include "astro/time_scales.h"
+
+namespace cv {
+namespace {
+
+// Elements of the Moon's orbit, epoch 1990 January 0.0, degrees.
+constexpr double kMeanLongitudeAtEpoch = 318.351648;
+constexpr double kMeanMotion = 13.1763966;  // per day
+constexpr double kPerigeeAtEpoch = 36.34041;
+constexpr double kPerigeeMotion = 0.1114041;
+constexpr double kNodeAtEpoch = 318.351648;  // the same number as the mean longitude
+constexpr double kNodeMotion = -0.0529539;
+constexpr double kInclination = 5.145396;
+constexpr double kEccentricity = 0.0549;
+constexpr double kSemiMajorAxisKm = 384401.0;
+constexpr double kDiameterAtA = 0.5181;  // degrees
+constexpr double kParallaxAtA = 0.9507;  // degrees
+
+// The Moon's corrected orbit (steps shared by the place and the phase angle).
+struct MoonOrbit {
+  double trueLongitude;          // l'', degrees
+  double correctedAnomaly;       // Mm', degrees
+  double equationOfCentre;       // Ec, degrees
+  double sunLongitude;           // lambda_sun, degrees
+  double sunMeanAnomaly;         // M_sun, degrees
+  double days;                   // since 1990 January 0.0
+};
+
+MoonOrbit SolveMoonOrbit(const DateTime& ut) {
+  MoonOrbit o{};
+  o.days = DaysSince1990(ut);
+  // The Sun's longitude and anomaly do not depend on the display options.
+  const LowAccuracySunResult sun = LowAccuracySun(ut, Settings{});
+  o.sunLongitude = sun.trueLongitude;
+  o.sunMeanAnomaly = sun.meanAnomaly;
+
+  const double l = NormalizeDegrees(kMeanMotion * o.days + kMeanLongitudeAtEpoch);
+  const double mm = NormalizeDegrees(l - kPerigeeMotion * o.days - kPerigeeAtEpoch);
+  const double evection = 1.2739 * SinDeg(2.0 * (l - o.sunLongitude) - mm);
+  const double annual = 0.1858 * SinDeg(o.sunMeanAnomaly);
+  const double a3 = 0.37 * SinDeg(o.sunMeanAnomaly);
+  o.correctedAnomaly = mm + evection - annual - a3;
+  o.equationOfCentre = 6.2886 * SinDeg(o.correctedAnomaly);
+  const double a4 = 0.214 * SinDeg(2.0 * o.correctedAnomaly);
+  const double lPrime = l + evection + o.equationOfCentre - annual + a4;
+  const double variation = 0.6583 * SinDeg(2.0 * (lPrime - o.sunLongitude));
+  o.trueLongitude = lPrime + variation;
+  return o;
+}
+
+}  // namespace
+
+MoonPlace LowAccuracyMoon(const DateTime& ut, double latitude, double longitudeWest,
+                          const Settings& settings) {
+  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
+  const MoonOrbit o = SolveMoonOrbit(ut);
+  const double node = NormalizeDegrees(kNodeAtEpoch + kNodeMotion * o.days) - 0.16 * SinDeg(o.sunMeanAnomaly);
+  const double u = o.trueLongitude - node;
+  const double lambda = ArcTan2Deg(SinDeg(u) * CosDeg(kInclination), CosDeg(u)) + node;
+  const double beta = ArcSinDeg(SinDeg(u) * SinDeg(kInclination));
+
+  MoonPlace place;
+  const EquatorialCoords eq = EclipticToEquatorialFixed(lambda, beta);
+  place.ra = eq.ra;
+  place.dec = eq.dec;
+  place.phaseAngle = NormalizeDegrees(o.trueLongitude - o.sunLongitude);
+  const double rho =
+      0.99698599 / (1.0 + kEccentricity * CosDeg(o.correctedAnomaly + o.equationOfCentre));
+  place.distance = kSemiMajorAxisKm * rho;
+  place.diameter = kDiameterAtA / rho;
+  place.parallax = kParallaxAtA / rho;
+  if (options.parallax) TopocentricPlace(ut, latitude, longitudeWest, place.parallax, place.ra, place.dec);
+  if (options.precessToDisplay) Precess(place.ra, place.dec, 1990.0, 2000.0);
+  return place;
+}
+
+double MoonPhaseAngle(const DateTime& ut) {
+  const MoonOrbit o = SolveMoonOrbit(ut);
+  return NormalizeDegrees(o.trueLongitude - o.sunLongitude);
+}
+
+double MoonSemidiameter(double deltaKm) { return 358472000.0 / deltaKm; }
+
+}  // namespace cv
