@@ -1,0 +1,202 @@
+#include "astro/time_scales.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "astro/astro_math.h"
+
+namespace cv {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Julian Day of the first Gregorian day, 1582 October 15.0.
+constexpr double kGregorianStartJd = 2299160.5;
+
+}  // namespace
+
+// Delta T, 0.1 s, for 1620, 1622, ..., 1990 (ten values a line = 20 years).
+const std::array<std::int16_t, kDeltaTTableSize> DeltaTTable = {
+    1240, 1150, 1060, 980,  910,  850,  790,  740,  700,  650,   // 1620-1638
+    620,  580,  550,  530,  500,  480,  460,  440,  420,  400,   // 1640-1658
+    370,  350,  330,  310,  280,  260,  240,  220,  200,  180,   // 1660-1678
+    160,  140,  130,  120,  110,  100,  90,   90,   90,   90,    // 1680-1698
+    90,   90,   90,   90,   100,  100,  100,  100,  100,  110,   // 1700-1718
+    110,  110,  110,  110,  110,  110,  110,  120,  120,  120,   // 1720-1738
+    120,  120,  130,  130,  130,  130,  140,  140,  140,  150,   // 1740-1758
+    150,  150,  150,  160,  160,  160,  160,  160,  170,  170,   // 1760-1778
+    170,  170,  170,  170,  170,  170,  160,  160,  150,  140,   // 1780-1798
+    137,  131,  127,  125,  125,  125,  125,  125,  125,  123,   // 1800-1818
+    120,  114,  106,  96,   86,   75,   66,   60,   57,   56,    // 1820-1838
+    57,   59,   62,   65,   68,   71,   73,   75,   77,   78,    // 1840-1858
+    79,   75,   64,   54,   29,   16,   -10,  -27,  -36,  -101,  // 1860-1878
+    -52,  -55,  -56,  -58,  -59,  -62,  -64,  -61,  -47,  -27,   // 1880-1898
+    0,    26,   54,   77,   105,  134,  160,  182,  202,  212,   // 1900-1918
+    224,  235,  239,  243,  240,  239,  239,  237,  240,  243,   // 1920-1938
+    253,  262,  273,  282,  291,  300,  307,  314,  322,  331,   // 1940-1958
+    340,  350,  365,  383,  402,  422,  445,  465,  485,  505,   // 1960-1978
+    522,  538,  549,  558,  569,  580,                           // 1980-1990
+};
+
+DateTime SystemDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  DateTime dt;
+  if (localtime_r(&now, &local) == nullptr) return dt;
+  dt.year = static_cast<std::int16_t>(TruncClamped(local.tm_year + 1900.0, -32768, 32767));
+  dt.month = static_cast<std::int16_t>(local.tm_mon + 1);
+  dt.day = static_cast<std::int16_t>(local.tm_mday);
+  dt.hour = static_cast<std::int16_t>(local.tm_hour);
+  dt.minute = static_cast<std::int16_t>(local.tm_min);
+  return dt;
+}
+
+double JulianDay(int year, int month, double day) {
+  // 64-bit so that no int argument can overflow.
+  std::int64_t y = year;
+  std::int64_t m = month;
+  if (m <= 2) {
+    y -= 1;
+    m += 12;
+  }
+  const std::int64_t a = y / 100;  // truncates toward zero
+  const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day > 4.0)));
+  const double b = gregorian ? static_cast<double>(2 - a + a / 4) : 0.0;
+  // floor equals truncation for the years >= -4716 the method is made for and
+  // keeps the count continuous before them.
+  return std::floor(365.25 * static_cast<double>(y + 4716)) +
+         std::floor(30.6001 * static_cast<double>(m + 1)) + day + b - 1524.5;
+}
+
+CalendarDate CalendarFromJulianDay(double jd) {
+  CalendarDate c;
+  if (std::isnan(jd)) {
+    c.year = 0;
+    c.month = 1;
+    c.day = kNaN;
+    return c;
+  }
+  // floor rather than truncation: the same for JD >= -0.5, and still a valid
+  // (proleptic Julian) date before.
+  const double z = std::floor(jd + 0.5);
+  const double f = (jd + 0.5) - z;
+  double a = z;
+  if (z >= kGregorianStartJd + 0.5) {
+    const double alpha = std::floor((z - 1867216.25) / 36524.25);
+    a = z + 1.0 + alpha - std::floor(alpha / 4.0);
+  }
+  const double b = a + 1524.0;
+  const double k = std::floor((b - 122.1) / 365.25);
+  const double dd = std::floor(365.25 * k);
+  const double e = std::floor((b - dd) / 30.6001);
+  c.day = b - dd - std::floor(30.6001 * e) + f;
+  const double month = e < 14.0 ? e - 1.0 : e - 13.0;
+  c.month = static_cast<int>(TruncClamped(month, 1, 12));
+  c.year = static_cast<int>(TruncClamped(c.month > 2 ? k - 4716.0 : k - 4715.0, -2000000000, 2000000000));
+  return c;
+}
+
+double DateTimeToJulianDay(const DateTime& dt) {
+  return JulianDay(dt.year, dt.month, dt.day + dt.hour / 24.0 + dt.minute / 1440.0);
+}
+
+DateTime JulianDayToDateTime(double jd) {
+  const CalendarDate c = CalendarFromJulianDay(jd);
+  DateTime dt;
+  dt.year = static_cast<std::int16_t>(TruncClamped(c.year, -32768, 32767));
+  dt.month = static_cast<std::int16_t>(c.month);
+  if (!std::isfinite(c.day)) {
+    dt.day = 1;
+    dt.hour = 0;
+    dt.minute = 0;
+    return dt;
+  }
+  const double wholeDay = std::floor(c.day);
+  dt.day = static_cast<std::int16_t>(TruncClamped(wholeDay, 1, 31));
+  // std::round takes halves away from zero.
+  std::int64_t minutes = TruncClamped(std::round((c.day - wholeDay) * 1440.0), 0, 1439);
+  dt.hour = static_cast<std::int16_t>(minutes / 60);
+  dt.minute = static_cast<std::int16_t>(minutes % 60);
+  return dt;
+}
+
+double DecimalYear(const DateTime& dt) {
+  const double start = JulianDay(dt.year, 1, 1.0);
+  const double next = JulianDay(dt.year + 1, 1, 1.0);
+  return dt.year + (DateTimeToJulianDay(dt) - start) / (next - start);
+}
+
+namespace {
+
+// Offset of UT from local time, days. A zone that is not a number is taken
+// as Greenwich so that a damaged setting still gives a usable clock.
+double ZoneOffsetDays(double zoneHoursWest, bool daylightSaving) {
+  if (!std::isfinite(zoneHoursWest)) zoneHoursWest = 0.0;
+  const double offset = daylightSaving ? zoneHoursWest - 1.0 : zoneHoursWest;
+  return offset / 24.0;
+}
+
+}  // namespace
+
+DateTime LocalToUniversal(const DateTime& local, double zoneHoursWest, bool daylightSaving) {
+  return JulianDayToDateTime(DateTimeToJulianDay(local) + ZoneOffsetDays(zoneHoursWest, daylightSaving));
+}
+
+DateTime UniversalToLocal(const DateTime& ut, double zoneHoursWest, bool daylightSaving) {
+  return JulianDayToDateTime(DateTimeToJulianDay(ut) - ZoneOffsetDays(zoneHoursWest, daylightSaving));
+}
+
+double CenturiesSinceJ2000(double jd) { return (jd - kJulianDayJ2000) / kDaysPerJulianCentury; }
+
+double JulianDayFromCenturies(double t) { return t * kDaysPerJulianCentury + kJulianDayJ2000; }
+
+double DeltaT(double t) {
+  if (std::isnan(t)) return kNaN;
+  const double y = 100.0 * t + 2000.0;
+  if (y > 2000.0) return 102.3 + 123.5 * t + 32.5 * t * t;
+  if (y >= 1620.0) {
+    std::size_t i = static_cast<std::size_t>((y - 1620.0) / 2.0);  // 0..190, y is bounded here
+    if (i > kDeltaTTableSize - 2) i = kDeltaTTableSize - 2;
+    const double f = y / 2.0 - static_cast<double>(i) - 810.0;
+    const double lo = DeltaTTable[i];
+    const double hi = DeltaTTable[i + 1];
+    return (lo + f * (hi - lo)) / 10.0;
+  }
+  if (y >= 948.0) return 50.6 + 67.5 * t + 22.5 * t * t;
+  return 2715.6 + 573.36 * t + 46.5 * t * t;
+}
+
+double DaysSince1990(const DateTime& ut) { return DateTimeToJulianDay(ut) - kJulianDay1990; }
+
+double GreenwichSiderealHours(const DateTime& ut) {
+  const double jd0 = JulianDay(ut.year, ut.month, ut.day);
+  const double t0 = CenturiesSinceJ2000(jd0);
+  const double theta0 = NormalizeHours(6.697374558 + 2400.051336 * t0 + 0.000025862 * t0 * t0);
+  return NormalizeHours(theta0 + (ut.hour + ut.minute / 60.0) * 1.002737909);
+}
+
+double LocalSiderealHours(double greenwichHours, double longitudeWestDeg) {
+  // A full reduction: the same as one step of +-24 h for longitudes within
+  // +-180 deg, and still in range for any stored value.
+  return NormalizeHours(greenwichHours - longitudeWestDeg / 15.0);
+}
+
+double HourAngleHours(double raHours, const DateTime& ut, double longitudeWestDeg) {
+  const double lst = LocalSiderealHours(GreenwichSiderealHours(ut), longitudeWestDeg);
+  return NormalizeHours(lst - raHours);
+}
+
+double RightAscensionFromHourAngle(double haHours, const DateTime& ut, double longitudeWestDeg) {
+  const double lst = LocalSiderealHours(GreenwichSiderealHours(ut), longitudeWestDeg);
+  return NormalizeHours(lst - haHours);
+}
+
+double GreenwichSiderealRadians(double t) {
+  const double degrees =
+      280.46061837 + t * (13185000.770053742 + t * (0.000387933 - t / 38710000.0));
+  return NormalizeRadians(DegToRad(degrees));
+}
+
+}  // namespace cv
