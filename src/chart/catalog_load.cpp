@@ -1,0 +1,51 @@
+#include "chart/catalog_load.h"
+
+#include <cstdint>
+#include <span>
+
+#include "chart/catalog_io.h"
+
+namespace cv {
+namespace {
+
+template <typename Record, typename Decode>
+bool LoadRecords(const std::string& folder, const char* fileName, std::size_t recordSize,
+                 std::size_t count, Decode decode, std::vector<Record>& out) {
+  std::vector<std::uint8_t> block;
+  if (!ReadRecordBlock(DataFilePath(folder, fileName), recordSize, count, block)) return false;
+  std::vector<Record> records;
+  records.reserve(count);
+  const std::span<const std::uint8_t> bytes(block);
+  for (std::size_t i = 0; i < count; ++i)
+    records.push_back(decode(bytes.subspan(i * recordSize, recordSize)));
+  out = std::move(records);
+  return true;
+}
+
+}  // namespace
+
+bool LoadBrightStars(const std::string& folder, std::vector<BrightStarRecord>& out) {
+  return LoadRecords(folder, kBrightStarFile, kBrightStarRecordSize, kBrightStarCount,
+                     DecodeBrightStarRecord, out);
+}
+
+bool LoadDeepSkyObjects(const std::string& folder, std::vector<DeepSkyRecord>& out) {
+  return LoadRecords(folder, kDeepSkyFile, kDeepSkyRecordSize, kDeepSkyCount,
+                     DecodeDeepSkyRecord, out);
+}
+
+bool LoadConstellationFigures(const std::string& folder, std::vector<FigureVertex>& out) {
+  return LoadRecords(folder, kFigureFile, kFigureVertexSize, kFigureVertexCount,
+                     DecodeFigureVertex, out);
+}
+
+bool LoadBoundaries(const std::string& folder, std::vector<BoundarySegment>& out) {
+  return LoadRecords(folder, kBoundaryFile, kBoundarySegmentSize, kBoundarySegmentCount,
+                     DecodeBoundarySegment, out);
+}
+
+bool LoadLabels(const std::string& folder, std::vector<LabelRecord>& out) {
+  return LoadRecords(folder, kLabelFile, kLabelRecordSize, kLabelCount, DecodeLabelRecord, out);
+}
+
+}  // namespace cv
