@@ -64,6 +64,15 @@ bool ReadStellariumCatalogue(const std::string& path, const StellariumSideTables
 bool ReadStellariumStars(const std::string& starsDir, int maxLevel,
                          const StellariumStarVisitor& visit, std::string& error);
 
+// Encodes stars as a complete catalogue file of grid level `level` (0..3)
+// with 28-byte records and the magnitude scale of the shipped file of that
+// level (-2.00, 6.00, 7.50, 9.00 + 0.05 per step); the inverse of
+// ReadStellariumCatalogue up to the stored precision. Spectral types and
+// components are stored as their index in `tables` (0 when absent). Used to
+// make small catalogues, such as test fixtures.
+std::vector<std::uint8_t> EncodeStellariumCatalogue(int level, const std::vector<StellariumStar>& stars,
+                                                    const StellariumSideTables& tables);
+
 // One line of cross-id.dat; numbers are 0 when the field is empty.
 struct StellariumCrossId {
   int hip = 0;
