@@ -62,7 +62,10 @@ double JulianDay(int year, int month, double day) {
     m += 12;
   }
   const std::int64_t a = y / 100;  // truncates toward zero
-  const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day > 4.0)));
+  // The whole of 1582 October 4 is Julian: only from October 5.0 on (the
+  // days up to the 14th did not exist) is a date counted Gregorian. Testing
+  // day > 4 instead would send the hours of October 4 ten days back.
+  const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 5.0)));
   const double b = gregorian ? static_cast<double>(2 - a + a / 4) : 0.0;
   // floor equals truncation for the years >= -4716 the method is made for and
   // keeps the count continuous before them.

@@ -42,9 +42,9 @@ struct CalendarDate {
 DateTime SystemDateTime();
 
 // Julian Day of a calendar date (Meeus ch. 7). year, month: integers (month
-// may be any value, it is used as given); day: with fraction. Gregorian when
-// the date is after 1582 October 4.0 (October 5..14, 1582 are accepted and
-// counted Gregorian); Julian otherwise. Valid for years >= -4716.
+// may be any value, it is used as given); day: with fraction. Gregorian from
+// 1582 October 5.0 on (October 5..14, 1582, which did not exist, are accepted
+// and counted Gregorian); Julian up to the end of 1582 October 4.
 double JulianDay(int year, int month, double day);
 
 // Calendar date of a Julian Day (Meeus ch. 7); Julian calendar before
