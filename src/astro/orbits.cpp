@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/apparent_place.h"  // PrecessEcliptic
 #include "astro/astro_math.h"
 #include "astro/epoch_cache.h"
 #include "astro/heliocentric.h"
@@ -61,28 +62,6 @@ double HyperbolicAnomaly(double m, double e) {
   double h = 0.5 * (lo + hi);
   if (m < 0) h = -h;
   return 2.0 * std::atan(std::sqrt((e + 1.0) / (e - 1.0)) * std::tanh(h / 2.0));
-}
-
-// Ecliptical longitude and latitude (radians) from the mean ecliptic and
-// equinox of date (T centuries from J2000.0) to those of J2000.0 (Meeus
-// ch. 20, precession of ecliptical coordinates, starting epoch T, interval -T).
-void PrecessEclipticToJ2000(double t, double& lambda, double& beta) {
-  const double dt = -t;
-  const double eta = ((47.0029 - 0.06603 * t + 0.000598 * t * t) * dt +
-                      (-0.03302 + 0.000598 * t) * dt * dt + 0.000060 * dt * dt * dt) *
-                     kRadiansPerArcsecond;
-  const double bigPi = DegToRad(174.876384) +
-                       (3289.4789 * t + 0.60622 * t * t - (869.8089 + 0.50491 * t) * dt +
-                        0.03536 * dt * dt) *
-                           kRadiansPerArcsecond;
-  const double p = ((5029.0966 + 2.22226 * t - 0.000042 * t * t) * dt +
-                    (1.11113 - 0.000042 * t) * dt * dt - 0.000006 * dt * dt * dt) *
-                   kRadiansPerArcsecond;
-  const double a = std::cos(eta) * std::cos(beta) * std::sin(bigPi - lambda) - std::sin(eta) * std::sin(beta);
-  const double b = std::cos(beta) * std::cos(bigPi - lambda);
-  const double c = std::cos(eta) * std::sin(beta) + std::sin(eta) * std::cos(beta) * std::sin(bigPi - lambda);
-  lambda = p + bigPi - std::atan2(a, b);
-  beta = ArcSinRad(c);
 }
 
 }  // namespace
@@ -278,7 +257,7 @@ RectangularVector SunRectangularJ2000(const PlanetaryTerms& terms, double t) {
   double b = -earth.latitude;
   // The series give the ecliptic of date; the rotation below expects that of
   // J2000.0.
-  PrecessEclipticToJ2000(t, l, b);
+  PrecessEcliptic(t, 0.0, l, b);
   const double r = earth.distance;
   const double x = r * std::cos(b) * std::cos(l);
   const double y = r * std::cos(b) * std::sin(l);

@@ -1,0 +1,84 @@
+// Apparent places of the Sun, the Moon and the planets as the chart draws
+// them: the choice between the high- and low-accuracy methods, and the
+// correction chain of the high-accuracy methods in its fixed order:
+//   geometric place (planetary series / lunar theory), light time (planets),
+//   nutation, aberration (Sun and planets), parallax, precession to J2000.0.
+// The low-accuracy methods (sun.h, moon.h, planets_low.h) apply no nutation,
+// aberration or light time, parallax only to the Moon, and precess from the
+// equinox of their elements.
+//
+// The options come from the settings record (SolarSystemOptionsFrom); the
+// per-instant values from the epoch caches, which the caller invalidates
+// whenever the instant or place changes (once per chart drawing).
+//
+// References: J. Meeus, Astronomical Algorithms (1991), chapters 21-23, 25,
+// 32, 39, 40, 45 (apparent place, planets, Moon, parallax).
+// Units at the interfaces: right ascension hours [0, 24), declination
+// degrees; latitude degrees north positive, longitude degrees WEST positive;
+// instants are UT.
+#pragma once
+
+#include "astro/epoch_cache.h"
+#include "astro/moon.h"
+#include "astro/planet_physical.h"
+#include "astro/planet_terms.h"
+#include "astro/sun.h"
+#include "common/datetime.h"
+#include "settings/settings.h"
+
+namespace cv {
+
+// Light time per AU, in Julian centuries (0.0057755183 day).
+inline constexpr double kLightTimeCenturiesPerAu = 1.58125073238e-07;
+// Earth's equatorial radius in AU (sine of the horizontal parallax at 1 AU).
+inline constexpr double kEarthRadiusAu = 4.263451511677259e-05;
+
+// Ecliptical longitude and latitude (radians, in place) from the mean
+// ecliptic and equinox of tFrom to those of tTo (Julian centuries from
+// J2000.0), Meeus ch. 20 (eq. 20.5-20.7 of the first edition). Used where a
+// position of one frame meets positions of another: Pluto's series (J2000.0)
+// beside the Earth's (of date), and the Sun of date for the orbits (J2000.0).
+void PrecessEcliptic(double tFrom, double tTo, double& lambda, double& beta);
+
+// Whether the high-accuracy methods answer: the settings' highAccuracy option
+// is set and the planetary series were loaded.
+bool UsesHighAccuracy(const Settings& settings, const PlanetaryTerms& terms);
+
+// The Sun's place at the UT instant for the observer at latitude, longitude
+// west (degrees): distance in AU, diameter in degrees. High accuracy: the
+// Earth's series at the instant's own T; nutation, obliquity and sidereal
+// angle from the Sun/Moon epoch cache (filled on first use).
+SunPlace SunPosition(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
+                     const DateTime& ut, double latitude, double longitudeWest);
+
+// The Moon's place: distance in km, diameter and horizontal parallax in
+// degrees, phase angle from the low-accuracy theory. High accuracy: the
+// lunar series at the instant's own T, nutation from the Sun/Moon cache, no
+// aberration, the rigorous topocentric correction.
+MoonPlace MoonPosition(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
+                       const DateTime& ut, double latitude, double longitudeWest);
+
+// The place of planet 0 Mercury .. 7 Pluto: distance in AU, diameter in
+// arcseconds. High accuracy (Mercury..Neptune): the planet's series at the T
+// of the planet epoch cache, seen from the cached Earth, one light-time pass,
+// nutation, aberration, first-order parallax; Saturn's ring in the magnitude.
+// Pluto uses its own series with freshly computed epoch values on every
+// call; as its series is referred to J2000.0, its heliocentric place is first
+// precessed to the ecliptic of date, where the Earth's series lies. A planet
+// number outside 0..7 gives a zero place.
+PlanetPlace PlanetPosition(const Settings& settings, const PlanetaryTerms& terms,
+                           EpochCaches& caches, const DateTime& ut, int planet, double latitude,
+                           double longitudeWest);
+
+// The high-accuracy chains themselves (the entry points above call them when
+// UsesHighAccuracy holds). They need the Earth's series in `terms`.
+SunPlace HighAccuracySun(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
+                         const DateTime& ut, double latitude, double longitudeWest);
+MoonPlace HighAccuracyMoon(const Settings& settings, EpochCaches& caches, const DateTime& ut,
+                           double latitude, double longitudeWest);
+// body: 1, 2, 4..9 (heliocentric.h numbering).
+PlanetPlace HighAccuracyPlanet(const Settings& settings, const PlanetaryTerms& terms,
+                               EpochCaches& caches, const DateTime& ut, int body, double latitude,
+                               double longitudeWest);
+
+}  // namespace cv

@@ -1,0 +1,347 @@
+#include "astro/riseset.h"
+
+#include <cmath>
+
+#include "astro/apparent_place.h"
+#include "astro/astro_math.h"
+#include "astro/coordinates.h"
+#include "astro/orbits.h"
+#include "astro/time_scales.h"
+
+namespace cv {
+namespace {
+
+constexpr double kSiderealPerDay = 6.30038809259199;  // 360.985647 degrees per day, radians
+constexpr double kRefractionAtHorizonDeg = 0.5667;
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// The settings the rise/set searches read besides the solar-system options.
+struct RiseSetSettings {
+  bool refraction = false;
+  bool daylightSaving = false;
+};
+RiseSetSettings RiseSetSettingsFrom(const Settings& settings) {
+  return {HorizonOptionsFrom(settings).refraction, settings.daylightSaving != 0};
+}
+
+// Horizon altitude (radians) for an object of apparent diameter d (degrees).
+double HorizonAltitude(const RiseSetSettings& rs, double diameterDeg) {
+  const double h0 = (rs.refraction ? -kRefractionAtHorizonDeg : 0.0) - diameterDeg / 2.0;
+  return DegToRad(h0);
+}
+
+// T of the UT instant of local midnight of the date, and Delta T there.
+struct ReferenceInstant {
+  double jd = 0, t = 0, deltaT = 0;
+};
+ReferenceInstant LocalMidnight(const DateTime& localDate, double timeZone, bool daylightSaving) {
+  const DateTime midnight{localDate.year, localDate.month, localDate.day, 0, 0};
+  const DateTime ut = LocalToUniversal(midnight, Finite(timeZone) ? timeZone : 0.0, daylightSaving);
+  ReferenceInstant r;
+  r.jd = DateTimeToJulianDay(ut);
+  r.t = CenturiesSinceJ2000(r.jd);
+  r.deltaT = DeltaT(r.t);
+  return r;
+}
+
+// y2 + (n/2)(ka + kb + n kc), the three-point interpolation.
+double Interpolate(const double y[3], double n) {
+  const double ka = y[1] - y[0], kb = y[2] - y[1], kc = kb - ka;
+  return y[1] + n / 2.0 * (ka + kb + n * kc);
+}
+
+double WrapDayFraction(double m) {
+  if (m < 0.0) return m + 1.0;
+  if (m > 1.0) return m - 1.0;
+  return m;
+}
+
+RiseSetResult FromAngles(const RiseTransitSetAngles& a) {
+  RiseSetResult r;
+  r.status = a.status;
+  if (a.status == kRisesAndSets) {
+    r.rise = a.rise * 12.0 / kPi;
+    r.set = a.set * 12.0 / kPi;
+  }
+  return r;
+}
+
+RiseSetResult NotComputed() {
+  RiseSetResult r;
+  r.status = kNeverRises;
+  r.computed = false;
+  return r;
+}
+
+}  // namespace
+
+RiseTransitSetAngles RiseTransitSet(double t0, double deltaT, const double raIn[3], const double decIn[3],
+                                    double h0, double longitudeWest, double latitude) {
+  RiseTransitSetAngles out;
+  out.status = kNeverRises;
+  for (int k = 0; k < 3; ++k)
+    if (!Finite(raIn[k]) || !Finite(decIn[k])) return out;
+  if (!Finite(t0) || !Finite(deltaT) || !Finite(h0) || !Finite(longitudeWest) || !Finite(latitude))
+    return out;
+  // Only the angle of the longitude matters; reducing it keeps the day
+  // fractions near [0, 1] for any stored value.
+  const double lon = NormalizeSignedRadians(longitudeWest);
+  // A pole converted from degrees can land a rounding step beyond pi/2, where
+  // its cosine turns negative and the statuses would flip.
+  const auto clampToPole = [](double a) { return std::fmax(-kHalfPi, std::fmin(kHalfPi, a)); };
+  latitude = clampToPole(latitude);
+  double ra[3] = {raIn[0], raIn[1], raIn[2]};
+  const double dec[3] = {clampToPole(decIn[0]), clampToPole(decIn[1]), clampToPole(decIn[2])};
+  for (int k : {0, 2}) {
+    if (ra[k] - ra[1] > kPi) ra[k] -= kTwoPi;
+    if (ra[k] - ra[1] < -kPi) ra[k] += kTwoPi;
+  }
+
+  const double theta0 = GreenwichSiderealRadians(t0);
+  const double sinPhi = std::sin(latitude), cosPhi = std::cos(latitude);
+  const double cosH0 = (std::sin(h0) - sinPhi * std::sin(dec[1])) / (cosPhi * std::cos(dec[1]));
+  double m0 = (ra[1] + lon - theta0) / kTwoPi;
+  if (m0 < 0.0) m0 += 1.0;
+  double m1 = m0, m2 = m0;
+  if (std::fabs(cosH0) <= 1.0) {
+    const double hourAngle = ArcCosRad(cosH0);
+    m1 = m0 - hourAngle / kTwoPi;
+    m2 = m0 + hourAngle / kTwoPi;
+    out.status = kRisesAndSets;
+  } else if (cosH0 < -1.0) {
+    m1 = m0 - 0.5;
+    m2 = m0 + 0.5;
+    out.status = kNeverSets;
+  } else if (cosH0 > 1.0) {
+    out.status = kNeverRises;
+  } else {
+    return out;  // cos H0 is not a number (a pole with the object on its horizon)
+  }
+  if (m1 < 0.0) m1 += 1.0;
+  if (m2 > 1.0) m2 -= 1.0;
+
+  if (out.status == kRisesAndSets) {
+    const double n0 = deltaT / 86400.0;
+    {  // transit
+      const double theta = theta0 + kSiderealPerDay * m0;
+      const double alpha = Interpolate(ra, m0 + n0);
+      const double h = NormalizeSignedRadians(theta - lon - alpha);
+      m0 -= h / kTwoPi;
+    }
+    for (double* m : {&m1, &m2}) {
+      const double theta = theta0 + kSiderealPerDay * *m;
+      const double n = *m + n0;
+      const double alpha = Interpolate(ra, n);
+      const double delta = Interpolate(dec, n);
+      const double hAngle = NormalizeSignedRadians(theta - lon - alpha);
+      const double h = ArcSinRad(sinPhi * std::sin(delta) + cosPhi * std::cos(delta) * std::cos(hAngle));
+      const double step =
+          std::cos(h) * (h - h0) / (kTwoPi * std::cos(delta) * cosPhi * std::sin(hAngle));
+      // A grazing object (sin H = 0) has no usable step: keep the estimate.
+      if (Finite(step) && std::fabs(step) < 0.5) *m += step;
+    }
+    m1 = WrapDayFraction(m1);
+    m2 = WrapDayFraction(m2);
+  }
+  out.rise = m1 * kTwoPi;
+  out.transit = m0 * kTwoPi;
+  out.set = m2 * kTwoPi;
+  return out;
+}
+
+RiseSetResult FixedObjectRiseSet(const Settings& settings, double raHours, double decDeg,
+                                 const DateTime& localDate, double longitudeWest, double latitude,
+                                 double timeZone, double diameterDeg) {
+  const RiseSetSettings rs = RiseSetSettingsFrom(settings);
+  const ReferenceInstant ref = LocalMidnight(localDate, timeZone, rs.daylightSaving);
+  const double alpha = raHours * kPi / 12.0, delta = DegToRad(decDeg);
+  const double ra[3] = {alpha, alpha, alpha}, dec[3] = {delta, delta, delta};
+  if (!Finite(alpha) || !Finite(delta) || !Finite(latitude) || !Finite(longitudeWest) ||
+      !Finite(diameterDeg))
+    return NotComputed();
+  return FromAngles(RiseTransitSet(ref.t, ref.deltaT, ra, dec, HorizonAltitude(rs, diameterDeg),
+                                   DegToRad(longitudeWest), DegToRad(latitude)));
+}
+
+RiseSetResult BodyRiseSet(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
+                          const DateTime& localDate, double latitude, double longitudeWest,
+                          double timeZone, int code, double diameterDeg) {
+  if (code < 0 || code >= kRiseSetFirstOrbit + static_cast<int>(kOrbitCount)) return NotComputed();
+  if (!Finite(latitude) || !Finite(longitudeWest) || !Finite(diameterDeg)) return NotComputed();
+  const RiseSetSettings rs = RiseSetSettingsFrom(settings);
+  const ReferenceInstant ref = LocalMidnight(localDate, timeZone, rs.daylightSaving);
+  double ra[3] = {}, dec[3] = {};
+  // The day, the day before, the day after.
+  for (int slot : {1, 0, 2}) {
+    const DateTime ut = JulianDayToDateTime(ref.jd + (slot - 1));
+    double raHours = 0, decDeg = 0;
+    if (code <= 7) {
+      caches.planets.valid = false;
+      const PlanetPlace p = PlanetPosition(settings, terms, caches, ut, code, latitude, longitudeWest);
+      raHours = p.ra;
+      decDeg = p.dec;
+    } else if (code == kRiseSetMoon) {
+      caches.sunMoon.valid = false;
+      const MoonPlace p = MoonPosition(settings, terms, caches, ut, latitude, longitudeWest);
+      raHours = p.ra;
+      decDeg = p.dec;
+    } else if (code == kRiseSetSun) {
+      caches.sunMoon.valid = false;
+      const SunPlace p = SunPosition(settings, terms, caches, ut, latitude, longitudeWest);
+      raHours = p.ra;
+      decDeg = p.dec;
+    } else {
+      const OrbitPlace p = OrbitPosition(settings, terms, ut, code - 9);
+      if (p.status != OrbitStatus::kOk) return NotComputed();
+      raHours = p.ra;
+      decDeg = p.dec;
+    }
+    ra[slot] = raHours * kPi / 12.0;
+    dec[slot] = DegToRad(decDeg);
+    if (!Finite(ra[slot]) || !Finite(dec[slot])) return NotComputed();
+  }
+  return FromAngles(RiseTransitSet(ref.t, ref.deltaT, ra, dec, HorizonAltitude(rs, diameterDeg),
+                                   DegToRad(longitudeWest), DegToRad(latitude)));
+}
+
+RiseSetResult TwilightRiseSet(const Settings& settings, const PlanetaryTerms& terms,
+                              EpochCaches& caches, const DateTime& localDate, double latitude,
+                              double longitudeWest, double timeZone, Twilight kind) {
+  const double diameter = kind == Twilight::kCivil ? 12.0 : kind == Twilight::kNautical ? 24.0 : 36.0;
+  return BodyRiseSet(settings, terms, caches, localDate, latitude, longitudeWest, timeZone,
+                     kRiseSetSun, diameter);
+}
+
+MoonRiseSetPlace MoonForRiseSet(double days) {
+  const auto revolutions = [](double r) { return (r - std::trunc(r)) * kTwoPi; };
+  const double l = revolutions(0.606434 + 0.03660110129 * days);
+  const double m = revolutions(0.374897 + 0.03629164709 * days);
+  const double f = revolutions(0.259091 + 0.0367481952 * days);
+  const double d = revolutions(0.827362 + 0.03386319198 * days);
+  const double n = revolutions(0.347343 - 0.00014709391 * days);
+  const double g = revolutions(0.993126 + 0.0027377785 * days);
+  using std::cos;
+  using std::sin;
+  const double v = 0.39558 * sin(f + n) + 0.082 * sin(f) + 0.03257 * sin(m - f - n) +
+                   0.01092 * sin(m + f + n) + 0.00666 * sin(m - f) - 0.00644 * sin(m + f - 2 * d + n) -
+                   0.00331 * sin(f - 2 * d + n) - 0.00304 * sin(f - 2 * d) -
+                   0.0024 * sin(m - f - 2 * d - n) + 0.00226 * sin(m + f) - 0.00108 * sin(m + f - 2 * d) -
+                   0.00079 * sin(f - n) + 0.00078 * sin(f + 2 * d + n);
+  const double u = 1 - 0.10828 * cos(m) - 0.0188 * cos(m - 2 * d) - 0.01479 * cos(2 * d) +
+                   0.00181 * cos(2 * m - 2 * d) - 0.00147 * cos(2 * m) - 0.00105 * cos(2 * d - g) -
+                   0.00075 * cos(m - 2 * d + g);
+  const double w = 0.10478 * sin(m) - 0.04105 * sin(2 * f + 2 * n) - 0.0213 * sin(m - 2 * d) -
+                   0.01779 * sin(2 * f + n) + 0.01774 * sin(n) + 0.00987 * sin(2 * d) -
+                   0.00338 * sin(m - 2 * f - 2 * n) - 0.00309 * sin(g) - 0.0019 * sin(2 * f) -
+                   0.00144 * sin(m + n) - 0.00144 * sin(m - 2 * f - n) - 0.00113 * sin(m + 2 * f + 2 * n) -
+                   0.00094 * sin(m - 2 * d + g) - 0.00092 * sin(2 * m - 2 * d);
+  MoonRiseSetPlace p;
+  double s = w / std::sqrt(u - v * v);
+  p.ra = l + std::atan(s / std::sqrt(1 - s * s));
+  s = v / std::sqrt(u);
+  p.dec = std::atan(s / std::sqrt(1 - s * s));
+  p.distance = 60.40974 * std::sqrt(u);
+  return p;
+}
+
+RiseSetResult MoonRiseSet(const Settings& settings, const DateTime& localDate, double latitude,
+                          double longitudeWest, double timeZone) {
+  if (!Finite(latitude) || !Finite(longitudeWest) || !Finite(timeZone)) return NotComputed();
+  const RiseSetSettings rs = RiseSetSettingsFrom(settings);
+  const auto trunc = [](double x) { return std::trunc(x); };
+
+  // Julian Day of 0h UT of the date, by the integer calendar formula.
+  const double y = localDate.year, mo = localDate.month, dd = localDate.day;
+  const bool gregorian = localDate.year >= 1582;
+  double j = -trunc(7.0 * (trunc((mo + 9.0) / 12.0) + y) / 4.0);
+  if (gregorian) {
+    const double s = mo > 9 ? 1.0 : mo < 9 ? -1.0 : 0.0;
+    const double a = std::fabs(mo - 9.0);
+    double j3 = trunc(y + s * trunc(a / 7.0));
+    j3 = -trunc((trunc(j3 / 100.0) + 1.0) * 3.0 / 4.0);
+    j += j3;
+  }
+  j += trunc(275.0 * mo / 9.0) + dd + 1721027.0 + 2.0 * (gregorian ? 1.0 : 0.0) + 367.0 * y;
+  const double f = 0.5;  // -0.5 made non-negative
+  j -= 1.0;
+  const double tc = (j - 2451545.0 + f) / 36525.0;
+
+  const double z0 = (rs.daylightSaving ? timeZone - 1.0 : timeZone) / 24.0;
+  const double l5 = -longitudeWest / 360.0;
+  const double siderealDays = (24110.5 + 8640184.813 * tc + 86636.6 * z0 + 86400.0 * l5) / 86400.0;
+  const double t0 = (siderealDays - std::trunc(siderealDays)) * kTwoPi;
+  const double k1 = 15.0 * (kPi / 180.0) * 1.0027379;
+
+  const double d0 = j - 2451545.0 + f + z0;
+  const MoonRiseSetPlace p1 = MoonForRiseSet(d0), p2 = MoonForRiseSet(d0 + 0.5),
+                         p3 = MoonForRiseSet(d0 + 1.0);
+  double alpha[3] = {p1.ra, p2.ra, p3.ra};
+  const double delta[3] = {p1.dec, p2.dec, p3.dec};
+  if (alpha[1] < alpha[0]) alpha[1] += kTwoPi;
+  if (alpha[2] < alpha[1]) alpha[2] += kTwoPi;
+
+  const double z = std::cos((90.567 - 41.685 / p2.distance) * kPi / 180.0);
+  const double phi = DegToRad(latitude);
+  const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+  const auto quadratic = [](const double v[3], double p) {
+    const double a = v[1] - v[0], b = v[2] - v[1] - a;
+    return v[0] + p * (2.0 * a + b * (2.0 * p - 1.0));
+  };
+  const auto altitudeFunction = [&](double hourAngle, double dec) {
+    return sinPhi * std::sin(dec) + cosPhi * std::cos(dec) * std::cos(hourAngle) - z;
+  };
+
+  RiseSetResult result;
+  bool rose = false, setting = false;
+  double a0 = alpha[0], dec0 = delta[0], v0 = 0.0, v2 = 0.0;
+  for (int k = 0; k < 24; ++k) {
+    const double p = (k + 1) / 24.0;
+    double a2 = quadratic(alpha, p);
+    const double dec2 = quadratic(delta, p);
+    const double l0 = t0 + k * k1, l2 = l0 + k1;
+    if (a2 < a0) a2 += kTwoPi;
+    const double h0 = l0 - a0, h2 = l2 - a2, h1 = (h0 + h2) / 2.0;
+    const double dec1 = (dec0 + dec2) / 2.0;
+    if (k == 0) v0 = altitudeFunction(h0, dec0);
+    v2 = altitudeFunction(h2, dec2);
+    const bool crosses = (v0 < 0.0 && v2 > 0.0) || (v0 > 0.0 && v2 < 0.0);
+    if (crosses) {
+      const double v1 = altitudeFunction(h1, dec1);
+      const double a = 2.0 * v2 - 4.0 * v1 + 2.0 * v0;
+      const double b = 4.0 * v1 - 3.0 * v0 - v2;
+      const double disc = b * b - 4.0 * a * v0;
+      if (disc >= 0.0) {
+        double e;
+        if (std::fabs(a) < 1e-12) {
+          e = -v0 / b;  // a straight line through the hour
+        } else {
+          e = (-b + std::sqrt(disc)) / (2.0 * a);
+          if (e > 1.0 || e < 0.0) e = (-b - std::sqrt(disc)) / (2.0 * a);
+        }
+        const double when = k + e + 1.0 / 120.0;
+        if (v0 < 0.0 && v2 > 0.0) {
+          result.rise = when;
+          rose = true;
+        } else {
+          result.set = when;
+          setting = true;
+        }
+      }
+    }
+    a0 = a2;
+    dec0 = dec2;
+    v0 = v2;
+  }
+  if (!rose && !setting)
+    result.status = v2 < 0.0 ? kNeverRises : kNeverSets;
+  else if (!rose)
+    result.status = kMoonSetsOnly;
+  else if (!setting)
+    result.status = kMoonRisesOnly;
+  else
+    result.status = kRisesAndSets;
+  return result;
+}
+
+}  // namespace cv

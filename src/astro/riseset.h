@@ -1,0 +1,103 @@
+// Rise, set and transit times for one local calendar day, and twilight.
+//
+// Fixed objects and solar-system bodies: the method of J. Meeus, Astronomical
+// Algorithms (1991), chapter 14 (15 in later editions): positions for the day
+// before, the day and the day after, interpolated, each time corrected by one
+// Newton step. The Moon: an hour-by-hour scan of its altitude, quadratic
+// within each hour, with a short lunar series; refraction and the Moon's size
+// are built into its horizon. Twilight: the Sun's rise and set for a lowered horizon.
+//
+// Times are hours after local midnight, local clock time (standard time, or
+// daylight-saving time when the settings' daylightSaving flag is set).
+// Latitude in degrees north positive, longitude in degrees WEST positive,
+// time zone in hours WEST of Greenwich (standard time).
+#pragma once
+
+#include <optional>
+
+#include "astro/epoch_cache.h"
+#include "astro/planet_terms.h"
+#include "common/datetime.h"
+#include "settings/settings.h"
+
+namespace cv {
+
+enum RiseSetStatus : int {
+  kRisesAndSets = 0,     // both times filled
+  kNeverSets = 1,        // above the horizon altitude all day
+  kNeverRises = 2,       // below the horizon altitude all day
+  kMoonSetsOnly = 3,     // (Moon) sets but does not rise that day
+  kMoonRisesOnly = 4,    // (Moon) rises but does not set that day
+};
+
+struct RiseSetResult {
+  int status = kNeverRises;
+  std::optional<double> rise;  // hours after local midnight; empty when there is no rise
+  std::optional<double> set;   // likewise
+  // False when no position could be computed (an unknown body code, an
+  // unusable orbit entry, orbits without the planetary series, or values
+  // that are not numbers); status is then kNeverRises with no times.
+  bool computed = true;
+};
+
+// Result of RiseTransitSet: fractions of a day (from the reference instant)
+// times 2 pi.
+struct RiseTransitSetAngles {
+  double rise = 0, transit = 0, set = 0;
+  int status = kNeverRises;  // 0..2
+};
+
+// Meeus' method for one day. t0: Julian centuries (UT) of the reference
+// instant; deltaT: seconds; ra[0..2], dec[0..2]: the places (radians) one day
+// before, at and one day after the reference instant; h0: altitude of the
+// horizon (radians); longitudeWest, latitude: radians. Right ascensions are
+// unwrapped around the middle one before interpolating (a day that crosses
+// 0h interpolates correctly). Inputs that are not numbers give kNeverRises.
+RiseTransitSetAngles RiseTransitSet(double t0, double deltaT, const double ra[3], const double dec[3],
+                                    double h0, double longitudeWest, double latitude);
+
+// A star or deep-sky object at (raHours, decDeg) on the local date
+// (year, month, day of `localDate`; hour and minute ignored). diameterDeg:
+// apparent diameter (0 for stars; it lowers the horizon by its half), with
+// 0.5667 deg of refraction more when the settings' refraction option is set.
+RiseSetResult FixedObjectRiseSet(const Settings& settings, double raHours, double decDeg,
+                                 const DateTime& localDate, double longitudeWest, double latitude,
+                                 double timeZone, double diameterDeg);
+
+// Body codes of BodyRiseSet.
+inline constexpr int kRiseSetMoon = 8;
+inline constexpr int kRiseSetSun = 9;
+inline constexpr int kRiseSetFirstOrbit = 10;  // orbit entry k has code k + 9
+
+// A solar-system body on the local date: code 0..7 the planets Mercury..Pluto,
+// 8 the Moon, 9 the Sun, 10..59 orbit entries 1..50. The places come from the
+// apparent-place chain (and OrbitPosition), one per instant, the matching
+// epoch cache invalidated before each. diameterDeg as for fixed objects (0.5
+// for the Sun).
+RiseSetResult BodyRiseSet(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
+                          const DateTime& localDate, double latitude, double longitudeWest,
+                          double timeZone, int code, double diameterDeg);
+
+enum class Twilight { kCivil, kNautical, kAstronomical };
+
+// Beginning (rise) and end (set) of twilight: the Sun's rise and set with the
+// horizon lowered by 6, 12 or 18 degrees (plus refraction when on). Status 1:
+// the Sun stays above that altitude all day; 2: below it all day.
+RiseSetResult TwilightRiseSet(const Settings& settings, const PlanetaryTerms& terms,
+                              EpochCaches& caches, const DateTime& localDate, double latitude,
+                              double longitudeWest, double timeZone, Twilight kind);
+
+// Place of the Moon by a short series, for rise and set: `days` from J2000.0
+// (UT). ra, dec in radians (ra not reduced), distance in Earth radii.
+struct MoonRiseSetPlace {
+  double ra = 0, dec = 0, distance = 0;
+};
+MoonRiseSetPlace MoonForRiseSet(double days);
+
+// The Moon on the local date by an hour-by-hour scan: statuses 0..4. Event
+// times are k + e + 1/120 hours (rounded up half a minute for display), so a
+// moonset at 23:59:40 is reported as 24.0039.
+RiseSetResult MoonRiseSet(const Settings& settings, const DateTime& localDate, double latitude,
+                          double longitudeWest, double timeZone);
+
+}  // namespace cv
