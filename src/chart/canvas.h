@@ -15,7 +15,8 @@
 //   - FloodFill paints with the selected brush, starting at the seed and
 //     spreading to the four neighbours, up to pixels of the boundary colour;
 //   - TextOut writes with a transparent background at a reference point given
-//     by the text alignment;
+//     by the text alignment; texts are in the program's encoding, Windows
+//     Latin-1 (text/latin1.h), so the degree sign is the byte 0xB0;
 //   - every operation is limited to the clip rectangle.
 //
 // Implementations: the Qt canvas (platform/qt_canvas.h) and the recording

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "text/latin1.h"
+
 namespace cv {
 namespace {
 
@@ -24,11 +26,10 @@ int ClampToInt(double v) {
   return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9));
 }
 
+// Chart texts are in the program's encoding, Windows Latin-1.
 QString TextToQString(std::string_view text) {
-  QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (s.contains(QChar::ReplacementCharacter))
-    s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  return s;
+  const std::string utf8 = Latin1ToUtf8(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
@@ -298,8 +299,11 @@ bool QtCanvas::Arc(int left, int top, int right, int bottom, int xStart, int ySt
                    int yEnd) {
   if (left == right || top == bottom) return false;
   const double cx = (static_cast<double>(left) + right) / 2, cy = (static_cast<double>(top) + bottom) / 2;
-  const double a0 = std::atan2(cy - yStart, xStart - cx);
-  const double a1 = std::atan2(cy - yEnd, xEnd - cx);
+  // The start and end points are taken at their pixel centres, like the
+  // pixels of the outline, so a point straight above the centre pixel gives a
+  // vertical ray.
+  const double a0 = std::atan2(cy - (yStart + 0.5), (xStart + 0.5) - cx);
+  const double a1 = std::atan2(cy - (yEnd + 0.5), (xEnd + 0.5) - cx);
   double sweep = std::fmod(a1 - a0 + 4 * std::numbers::pi, 2 * std::numbers::pi);
   if (sweep < 1e-12) sweep = 2 * std::numbers::pi;
   if (pen_.style == PenStyle::kNull) return true;

@@ -1,0 +1,61 @@
+// Positions of the moving bodies kept between drawings: the Sun, the Moon,
+// the planets Mercury..Pluto and the 50 comet/asteroid entries. Each has a
+// stale flag; a drawing recomputes only the stale bodies it will draw.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "astro/epoch_cache.h"
+#include "astro/planet_terms.h"
+#include "common/datetime.h"
+#include "settings/settings.h"
+
+namespace cv {
+
+struct BodyPlace {
+  double ra = 0;            // hours
+  double dec = 0;           // degrees
+  double distance = 0;      // Sun, planets, orbits: AU from the Earth; Moon: km
+  double diameter = 0;      // Sun, Moon: degrees; planets: arcseconds
+  double phase = 0;         // Moon: phase angle A, degrees (0 new, 180 full); planets: lit fraction
+  double magnitude = 0;     // planets, orbits
+  double sunDistance = 0;   // orbits: AU
+  bool valid = false;       // a place was computed (an orbit with bad elements has none)
+  bool stale = true;
+};
+
+inline constexpr std::size_t kPlanetCount = 8;  // Mercury .. Pluto
+
+struct BodyPositionCache {
+  BodyPlace sun, moon;
+  std::array<BodyPlace, kPlanetCount> planets;
+  std::array<BodyPlace, kOrbitCount> orbits;  // entry k (1..50) is orbits[k - 1]
+
+  void MarkAllStale();
+};
+
+// The engine inputs of a refresh.
+struct BodyEngine {
+  const PlanetaryTerms& terms;
+  EpochCaches& caches;
+};
+
+// Recomputes every stale body that will be drawn: the Sun (showSolarSystem,
+// showSun), the Moon (showSolarSystem, showMoon), planet k (showSolarSystem,
+// planetShown[k]), orbit entry k (showSolarSystem, the planetary terms
+// present, the entry enabled). ut: the chart's universal time. True when any
+// body was computed.
+bool RefreshBodyPositions(BodyPositionCache& cache, const Settings& settings,
+                          const BodyEngine& engine, const DateTime& ut);
+
+// Single bodies, for the lock-on re-centring. False when the body has no
+// place (an orbit entry that is disabled, unusable or without terms).
+bool ComputeSunPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, const DateTime& ut);
+bool ComputeMoonPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, const DateTime& ut);
+bool ComputePlanetPlace(BodyPlace& out, int planet, const Settings& s, const BodyEngine& e,
+                        const DateTime& ut);
+bool ComputeOrbitPlace(BodyPlace& out, int entry, const Settings& s, const BodyEngine& e,
+                       const DateTime& ut);
+
+}  // namespace cv

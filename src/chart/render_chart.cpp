@@ -1,0 +1,236 @@
+#include "chart/render_chart.h"
+
+#include <algorithm>
+
+#include "astro/coordinates.h"
+#include "astro/time_scales.h"
+#include "chart/layer_bodies.h"
+#include "chart/layer_context.h"
+#include "chart/layer_deepsky.h"
+#include "chart/layer_ecliptic.h"
+#include "chart/layer_grid.h"
+#include "chart/layer_labels.h"
+#include "chart/layer_lines.h"
+#include "chart/layer_stars.h"
+#include "chart/layer_telescope.h"
+#include "chart/projection.h"
+
+namespace cv {
+namespace {
+
+std::int32_t ReduceRaCode(std::int32_t ra) {
+  ra %= 65520;
+  return ra < 0 ? ra + 65520 : ra;
+}
+
+void CentreOn(Settings& s, double raHours, double decDegrees) {
+  s.centreRa = static_cast<std::uint16_t>(ReduceRaCode(NearestInt(raHours * 2730.0)));
+  s.centreDec = static_cast<std::int16_t>(std::clamp(NearestInt(decDegrees * 364.0), -32760, 32760));
+}
+
+// Moves the centre to the followed target of a locked view.
+void FollowLock(DrawingMode mode, Settings& s, const ChartState& state, const BodyEngine* engine) {
+  const bool step = mode == DrawingMode::kAnimationStep && s.lockMode != 0;
+  const bool clock = mode == DrawingMode::kClockUpdate && s.lockMode == 1;
+  if (!step && !clock) return;
+  const DateTime& ut = state.universalTime;
+  BodyPlace p;
+  switch (s.lockMode) {
+    case 1: {
+      const EquatorialCoords eq = HorizontalToEquatorial(s.centreAz, s.centreAlt, ut, s.latitude,
+                                                         s.longitude, HorizonOptionsFrom(s));
+      CentreOn(s, eq.ra, eq.dec);
+      return;
+    }
+    case 2:
+      if (engine && ComputeSunPlace(p, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+      return;
+    case 3:
+      if (engine && ComputeMoonPlace(p, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+      return;
+    case 4:
+      if (!engine) return;
+      if (s.lockObject < kPlanetCount) {
+        if (ComputePlanetPlace(p, s.lockObject, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+      } else if (s.lockObject >= 10 && s.lockObject <= 59) {
+        if (ComputeOrbitPlace(p, s.lockObject - 9, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+bool BodiesNeedRefresh(const Settings& s, const ChartState& state, bool termsPresent) {
+  if (s.showLines && ((s.lineHorizon && state.horizon.horizonStale) ||
+                      (s.pointZenith && state.horizon.zenithStale)))
+    return true;
+  if (!s.showSolarSystem) return false;
+  if (s.showSun && state.bodies.sun.stale) return true;
+  if (s.showMoon && state.bodies.moon.stale) return true;
+  for (std::size_t k = 0; k < kPlanetCount; ++k)
+    if (s.planetShown[k] && state.bodies.planets[k].stale) return true;
+  if (termsPresent)
+    for (std::size_t k = 0; k < kOrbitCount; ++k)
+      if (s.orbits[k].enabled && state.bodies.orbits[k].stale) return true;
+  return false;
+}
+
+}  // namespace
+
+ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* sao) {
+  ChartCatalogues k;
+  k.brightStars = c.brightStars;
+  k.deepSky = c.deepSkyObjects;
+  k.figures = c.figures;
+  k.boundaries = c.boundaries;
+  k.labels = c.labels;
+  k.sao = sao;
+  return k;
+}
+
+void UpdateTimeContext(Settings& s, ChartState& state, const DateTime& systemLocal,
+                       const BodyEngine* engine) {
+  if (!s.manualTime) {
+    s.timeYear = systemLocal.year;
+    s.timeMonth = systemLocal.month;
+    s.timeDay = systemLocal.day;
+    s.timeHour = systemLocal.hour;
+    s.timeMinute = systemLocal.minute;
+  }
+  state.localTime = DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
+  state.universalTime = LocalToUniversal(state.localTime, s.timeZone, s.daylightSaving != 0);
+  state.horizon.MarkStale();
+  state.bodies.MarkAllStale();
+  if (engine) InvalidateEpochCaches(engine->caches);
+  state.positionsStale = false;
+}
+
+RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode, Settings& s,
+                         ChartState& state, const ChartCatalogues& cats, const BodyEngine* engine,
+                         PositionRefreshObserver* observer) {
+  const DateTime& ut = state.universalTime;
+  FollowLock(mode, s, state, engine);
+  {
+    const HorizontalCoords h = EquatorialToHorizontal(s.centreRa / 2730.0, s.centreDec / 364.0, ut,
+                                                      s.latitude, s.longitude, HorizonOptionsFrom(s));
+    s.centreAz = h.azimuth;
+    s.centreAlt = h.altitude;
+  }
+  s.fieldSize = ClampFieldSize(s.fieldSize);
+  const bool saoAvailable = cats.sao != nullptr && cats.sao->saoAvailable;
+  const bool termsPresent = engine != nullptr && engine->terms.planetaryTermsPresent;
+
+  RenderResult r;
+  r.view = MakeChartView(rect, s);
+  r.limits = ComputeMagnitudeLimits(s.fieldSize, s.starMagLimit, s.deepSkyMagLimit,
+                                    s.autoStellarLimit != 0, saoAvailable);
+  // 1. The view box.
+  r.box = ComputeViewBox(r.view);
+  // 2. Positions that are stale and shown.
+  if (BodiesNeedRefresh(s, state, termsPresent)) {
+    if (observer) observer->ComputingPositions(true);
+    RefreshHorizon(state.horizon, s, ut);
+    if (engine) RefreshBodyPositions(state.bodies, s, *engine, ut);
+    if (observer) observer->ComputingPositions(false);
+  }
+  const LayerContext c{canvas, s, r.view, r.box, r.limits, state.colours.colours, state.table,
+                       state.lineHeight};
+  // 3. Background.
+  canvas.FillRect(rect.left, rect.top, rect.right + 1, rect.bottom + 1,
+                  s.colourScheme == 1 ? kWhite : kBlack);
+  // 4, 5. Grid and figures under the stars.
+  DrawGrid(c);
+  DrawConstellationFigures(c, cats.figures);
+  // 6, 7. The point objects, entered afresh.
+  state.table.Clear();
+  DrawBrightStars(c, cats.brightStars);
+  DrawDeepSkyObjects(c, cats.deepSky);
+  DrawSaoStars(c, cats.sao);
+  // 8, 9.
+  DrawGridLabels(c);
+  DrawSunAndMoon(c, state.bodies);
+  // 10.
+  DrawCelestialPoles(c);
+  DrawEcliptic(c);
+  DrawConstellationBoundaries(c, cats.boundaries);
+  DrawHorizon(c, state.horizon);
+  DrawZenith(c, state.horizon);
+  DrawConstellationLabels(c, cats.labels);
+  DrawEclipticLabels(c);
+  DrawMessierLabels(c, cats.labels);
+  DrawStarNameLabels(c, cats.labels);
+  DrawTrails(c, state.trails, state.recomputeNeeded, ut);
+  DrawPlanets(c, state.bodies);
+  DrawCometsAndAsteroids(c, state.bodies, termsPresent);
+  DrawTelescopeFieldMarks(c);
+  // Trail point of the step just drawn.
+  RecordTrailHistory(state.trails, s, state.bodies, termsPresent, ut);
+  return r;
+}
+
+void PaintChart(DrawingMode mode, ChartWindow& window, Settings& s, ChartState& state,
+                const ChartCatalogues& cats, const BodyEngine* engine, bool centreMark,
+                SystemColourSwitch* systemColours) {
+  // 1. Colours.
+  if (state.colours.gdiObjectsStale) {
+    BuildChartColours(s, state.colours, systemColours);
+    if (state.colours.systemColoursChanged) return;
+  }
+  // 2. Time context.
+  if ((state.recomputeNeeded && mode != DrawingMode::kRepaint) || state.positionsStale)
+    UpdateTimeContext(s, state, window.SystemLocalTime(), engine);
+  // 3. An open Identify window closes first; the window redraws afterwards.
+  if (mode != DrawingMode::kRepaint && window.IdentifyWindowOpen()) {
+    window.CloseIdentifyWindow();
+    state.redrawDue = true;
+    return;
+  }
+  ChartStatus status;
+  status.local = state.localTime;
+  status.universal = state.universalTime;
+  // 4. Too small a chart is not drawn.
+  const PixelRect rect = window.ChartRect();
+  if (rect.right - rect.left < kMinChartSize || rect.bottom - rect.top < kMinChartSize) {
+    state.chartValid = false;
+    window.CancelMouseDrags();
+  } else {
+    // 5. Wait cursor; window or off-screen bitmap.
+    window.SetWaitCursor(true);
+    const bool direct = state.drawDirect;
+    Canvas& canvas = window.BeginDrawing(direct);
+    // 6. Draw unless the bitmap already holds the chart.
+    const bool copyOnly = mode == DrawingMode::kRepaint && !state.bitmapStale && !direct;
+    if (!copyOnly) {
+      canvas.SelectPen(Pen{kBlack});
+      canvas.MoveTo(rect.left - 1, rect.top);
+      canvas.LineTo(rect.left - 1, rect.bottom);
+      canvas.SetClipRect(rect.left, rect.top, rect.right, rect.bottom);
+      if (!s.viewFrozen) {
+        const RenderResult r = RenderChart(canvas, rect, mode, s, state, cats, engine, &window);
+        status.magnitudeLimit = r.limits.effectiveStarLimit;
+        status.shownField = r.view.shownField;
+        status.drawn = true;
+      }
+      canvas.ClearClip();
+    }
+    // 7. Copy to the window.
+    state.bitmapStale = false;
+    window.EndDrawing(direct, PixelRect{rect.left - 1, rect.top, rect.right, rect.bottom});
+    window.SetWaitCursor(false);
+    state.chartValid = true;
+  }
+  // 8. Status panel and scroll bars.
+  status.centreRa = s.centreRa;
+  status.centreDec = s.centreDec;
+  status.centreAz = s.centreAz;
+  status.centreAlt = s.centreAlt;
+  window.ShowStatus(status);
+  // 9. Target marker.
+  window.DrawTargetMarker(centreMark);
+  // 10.
+  state.recomputeNeeded = false;
+  window.ForgetOverlays();
+}
+
+}  // namespace cv
