@@ -41,7 +41,7 @@ struct ElementOf<std::array<V, N>> {
 };
 
 template <class>
-inline constexpr bool kUnsupported = false;
+struct Unsupported : std::false_type {};
 
 template <class V>
 constexpr FieldType TypeFor() {
@@ -54,7 +54,7 @@ constexpr FieldType TypeFor() {
   else if constexpr (std::is_same_v<V, CountedString<255>>) return FieldType::kText255;
   else if constexpr (std::is_same_v<V, ColourRef>) return FieldType::kColour;
   else if constexpr (std::is_same_v<V, OrbitEntry>) return FieldType::kOrbit;
-  else static_assert(kUnsupported<V>, "no file type for this member type");
+  else static_assert(Unsupported<V>::value, "no file type for this member type");
 }
 
 template <auto Member>

@@ -43,6 +43,16 @@ TEST(Float48, AlignmentDefaultsAreNotNearestButRoundTripExactly) {
   EXPECT_EQ(DoubleToFloat48(Float48ToDouble(dec)), dec);
 }
 
+TEST(Float48, TimeStepFractionsAreTheNearestValues) {
+  // One minute and one hour in days, as the time-step table stores them.
+  const Float48 minute{0x76, 0x0B, 0xB6, 0x60, 0x0B, 0x36};
+  const Float48 hour{0x7C, 0xAB, 0xAA, 0xAA, 0xAA, 0x2A};
+  EXPECT_EQ(DoubleToFloat48(1.0 / 1440.0), minute);
+  EXPECT_EQ(DoubleToFloat48(1.0 / 24.0), hour);
+  EXPECT_NEAR(Float48ToDouble(minute), 1.0 / 1440.0, std::ldexp(1.0, -51));  // half a unit in the last place
+  EXPECT_NEAR(Float48ToDouble(hour), 1.0 / 24.0, std::ldexp(1.0, -45));
+}
+
 TEST(Float48, ZeroExponentIsZeroWhateverTheMantissa) {
   EXPECT_EQ(Float48ToDouble({0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 0.0);
   EXPECT_EQ(DoubleToFloat48(0.0), (Float48{}));
