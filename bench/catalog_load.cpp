@@ -33,10 +33,12 @@ void WriteSynthetic(const fs::path& file, std::size_t bytes, unsigned seed) {
   std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-// A temporary folder with full-size synthetic catalogues, made once.
-const std::string& SyntheticFolder() {
-  static const std::string folder = [] {
-    const fs::path dir = fs::temp_directory_path() / ("caelvista-bench-catalogs-" + std::to_string(::getpid()));
+// A temporary folder with full-size synthetic catalogues, made once and
+// removed at exit.
+struct SyntheticData {
+  fs::path dir;
+  SyntheticData() {
+    dir = fs::temp_directory_path() / ("caelvista-bench-catalogs-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     WriteSynthetic(dir / cv::kBrightStarFile, cv::kBrightStarRecordSize * cv::kBrightStarCount, 1);
     WriteSynthetic(dir / cv::kDeepSkyFile, cv::kDeepSkyRecordSize * cv::kDeepSkyCount, 2);
@@ -46,10 +48,16 @@ const std::string& SyntheticFolder() {
     WriteSynthetic(dir / cv::kSaoStarFile, cv::kSaoStarRecordSize * cv::kSaoStarCount, 6);
     cv::SineTable t;
     cv::LoadSineTable(dir.string(), t);  // creates MATH.CVA
-    std::atexit([] { std::error_code ec; fs::remove_all(SyntheticFolder(), ec); });
-    return dir.string();
-  }();
-  return folder;
+  }
+  ~SyntheticData() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+std::string SyntheticFolder() {
+  static const SyntheticData data;
+  return data.dir.string();
 }
 
 // The real data folder, or "" when CAELVISTA_DATA is unset or lacks the files.
