@@ -78,7 +78,8 @@ MoonPlace LowAccuracyMoon(const DateTime& ut, double latitude, double longitudeW
   place.diameter = kDiameterAtA / rho;
   place.parallax = kParallaxAtA / rho;
   if (options.parallax) TopocentricPlace(ut, latitude, longitudeWest, place.parallax, place.ra, place.dec);
-  if (options.precessToDisplay) Precess(place.ra, place.dec, 1990.0, 2000.0);
+  // Tropical mean motions: the place is referred to the equinox of date.
+  if (options.precessToDisplay) Precess(place.ra, place.dec, DecimalYear(ut), 2000.0);
   return place;
 }
 

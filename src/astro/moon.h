@@ -22,7 +22,8 @@ struct MoonPlace {
 
 // Low-accuracy Moon at the UT instant for an observer at latitude (degrees,
 // north +) and longitude (degrees, WEST +). Topocentric when the settings' field
-// parallax is set; precessed 1990.0 -> J2000.0 when precessToDisplay is set.
+// parallax is set. Referred to the mean equinox of date (tropical mean
+// motions); precessed from the date to J2000.0 when precessToDisplay is set.
 MoonPlace LowAccuracyMoon(const DateTime& ut, double latitude, double longitudeWest,
                           const Settings& settings);
 

@@ -104,7 +104,9 @@ PlanetPlace LowAccuracyPlanet(const DateTime& ut, int body, const Settings& sett
   const EquatorialCoords eq = EclipticToEquatorialFixed(lambda, beta);
   place.ra = eq.ra;
   place.dec = eq.dec;
-  if (options.precessToDisplay) Precess(place.ra, place.dec, body == 9 ? 1988.0 : 1990.0, 2000.0);
+  // The mean motions are counted in tropical years, so the place is referred
+  // to the equinox of date (not of the elements' epoch).
+  if (options.precessToDisplay) Precess(place.ra, place.dec, DecimalYear(ut), 2000.0);
 
   const double delta = std::sqrt(bigR * bigR + r * r - 2.0 * bigR * r * CosDeg(l - bigL));
   place.distance = delta;

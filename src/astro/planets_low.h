@@ -1,7 +1,8 @@
 // Low-accuracy planets: mean orbital elements of epoch 1990 January 0.0
 // (Pluto 1988 January 0.0) solved with Kepler's equation (Practical Astronomy
-// with your Calculator, 3rd ed., section 54). Positions are referred to the
-// equinox of the elements' epoch unless precessed to J2000.0.
+// with your Calculator, 3rd ed., section 54). The mean motions are counted in
+// tropical years, so positions are referred to the mean equinox of date
+// unless precessed to J2000.0.
 #pragma once
 
 #include "astro/planet_physical.h"
@@ -33,8 +34,8 @@ double SolveKepler(double meanAnomaly, double eccentricity, double tolerance);
 const PlanetElements* LowAccuracyElements(int body);
 
 // Geocentric place of body b (1, 2, 4..9) at the UT instant; precessed from the
-// elements' equinox (1990.0, Pluto 1988.0) to J2000.0 when the settings' field
-// precessToDisplay is set. Body 3 or an out-of-range number gives a zero place.
+// equinox of date to J2000.0 when the settings' field precessToDisplay is set.
+// Body 3 or an out-of-range number gives a zero place.
 PlanetPlace LowAccuracyPlanet(const DateTime& ut, int body, const Settings& settings);
 
 }  // namespace cv

@@ -42,8 +42,9 @@ LowAccuracySunResult LowAccuracySun(const DateTime& ut, const Settings& settings
   const EquatorialCoords eq = EclipticToEquatorialFixed(longitude, 0.0);
   result.place.ra = eq.ra;
   result.place.dec = eq.dec;
-  // The elements refer to the equinox of 1990.0.
-  if (options.precessToDisplay) Precess(result.place.ra, result.place.dec, 1990.0, 2000.0);
+  // The mean motion is counted in tropical years, so the longitude is
+  // referred to the equinox of date (not of the elements' epoch).
+  if (options.precessToDisplay) Precess(result.place.ra, result.place.dec, DecimalYear(ut), 2000.0);
   const double r = kSunOneMinusESquared / (1.0 + kSunEccentricity * CosDeg(trueAnomaly));
   result.place.distance = r;
   result.place.diameter = kSunDiameterAt1Au / r;

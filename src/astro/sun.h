@@ -22,12 +22,13 @@ struct SunPlace {
 
 struct LowAccuracySunResult {
   SunPlace place;
-  double trueLongitude = 0;  // lambda_sun, degrees [0, 360), equinox 1990.0
+  double trueLongitude = 0;  // lambda_sun, degrees [0, 360), mean equinox of date
   double meanAnomaly = 0;    // M_sun, degrees [0, 360)
 };
 
-// Low-accuracy Sun at the UT instant. Precessed from 1990.0 to J2000.0 when
-// the settings' field precessToDisplay is set.
+// Low-accuracy Sun at the UT instant, referred to the mean equinox of date
+// (the elements' mean motion is tropical); precessed from the date to J2000.0
+// when the settings' field precessToDisplay is set.
 LowAccuracySunResult LowAccuracySun(const DateTime& ut, const Settings& settings);
 
 // The Sun's geocentric geometric lambda, beta (radians, mean ecliptic and
