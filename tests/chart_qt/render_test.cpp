@@ -1,0 +1,209 @@
+// Whole drawings through the paint sequence into an image, on the small
+// fixture sky: known stars at their pixels, the objects entered, SAO stars in
+// a 2-degree field, and random settings that must always draw safely.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "chart/chart_fixture.h"
+#include "chart/projection.h"
+#include "chart/render_chart.h"
+#include "platform/qt_canvas.h"
+#include "render_tool.h"
+#include "settings/settings_file.h"
+
+namespace cv {
+namespace {
+
+QGuiApplication* App() {
+  static int argc = 1;
+  static char name[] = "test_chart_qt";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return app;
+}
+
+std::filesystem::path FixtureDir() {
+  static const std::filesystem::path dir = [] {
+    const auto d = std::filesystem::temp_directory_path() /
+                   ("caelvista_chart_fixture_" + std::to_string(::getpid()));
+    fixture::WriteFixtureSky(d);
+    return d;
+  }();
+  return dir;
+}
+
+struct Tsv {
+  struct Row {
+    int x, y;
+    std::string kind;
+    int index, zone;
+  };
+  std::vector<Row> rows;
+  explicit Tsv(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    Row r;
+    while (in >> r.x >> r.y >> r.kind >> r.index >> r.zone) rows.push_back(r);
+  }
+  int Count(const std::string& kind) const {
+    int n = 0;
+    for (const Row& r : rows) n += r.kind == kind;
+    return n;
+  }
+  const Row* Find(const std::string& kind, int index) const {
+    for (const Row& r : rows)
+      if (r.kind == kind && r.index == index) return &r;
+    return nullptr;
+  }
+};
+
+int Render(const std::vector<std::string>& extra, const std::filesystem::path& png,
+           const std::filesystem::path& tsv) {
+  App();
+  std::vector<std::string> args = {"--out", png.string(), "--objects", tsv.string(), "--data",
+                                   FixtureDir().string(), "--utc", "2024-01-15 03:00"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  RenderOptions options;
+  std::string error;
+  if (!ParseRenderArgs(args, options, error)) return -1;
+  return RunRender(options, error);
+}
+
+TEST(RenderTool, DefaultViewPutsKnownStarsAtTheirPixels) {
+  const auto dir = FixtureDir();
+  ASSERT_EQ(Render({"--size", "1000x700"}, dir / "default.png", dir / "default.tsv"), 0);
+  const Tsv tsv(dir / "default.tsv");
+  // The default view is centred on Orion at a 35-degree field.
+  Settings s = DefaultSettings();
+  const ChartView view = MakeChartView({0, 0, 1000, 700}, s);
+  for (const char* name : {"Betelgeuse", "Rigel", "Alnilam", "Aldebaran"}) {
+    const int index = fixture::StarIndex(name);
+    const Tsv::Row* row = tsv.Find("star", index);
+    ASSERT_NE(row, nullptr) << name;
+    int x = 0, y = 0;
+    ProjectPoint(view, fixture::Stars()[index].ra, fixture::Stars()[index].dec, x, y);
+    EXPECT_EQ(row->x, x) << name;
+    EXPECT_EQ(row->y, y) << name;
+  }
+  // East is left: Betelgeuse (5h55) left of Rigel (5h14).
+  EXPECT_LT(tsv.Find("star", fixture::StarIndex("Betelgeuse"))->x,
+            tsv.Find("star", fixture::StarIndex("Rigel"))->x);
+  EXPECT_EQ(tsv.Count("sao"), 0);  // 35 degrees: the limit stays at 6.5
+  QImage image(QString::fromStdString((dir / "default.png").string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(1000, 700));
+  const Tsv::Row* b = tsv.Find("star", fixture::StarIndex("Betelgeuse"));
+  EXPECT_EQ(image.pixel(b->x, b->y) & 0xFFFFFF, 0xFFFFFFu);  // a white disc
+}
+
+TEST(RenderTool, PleiadesTwoDegreeFieldDrawsSaoStars) {
+  const auto dir = FixtureDir();
+  Settings s = DefaultSettings();
+  s.centreRa = static_cast<std::uint16_t>(fixture::RaH(3, 47, 0));
+  s.centreDec = static_cast<std::int16_t>(fixture::DecD(1, 24, 7, 0));
+  s.fieldSize = 2.0;
+  ASSERT_TRUE(SaveSettings((dir / "pleiades.cfg").string(), s));
+  ASSERT_EQ(Render({"--size", "900x700", "--settings", (dir / "pleiades.cfg").string()},
+                   dir / "pleiades.png", dir / "pleiades.tsv"),
+            0);
+  const Tsv tsv(dir / "pleiades.tsv");
+  EXPECT_EQ(tsv.Count("star"), 7);      // the seven Pleiades of the fixture
+  EXPECT_GE(tsv.Count("sao"), 12);      // the faint stars around them
+  for (const Tsv::Row& r : tsv.rows)
+    if (r.kind == "sao") EXPECT_EQ(r.zone, 14);
+  EXPECT_NE(tsv.Find("deepsky", 0), nullptr);  // M45
+  EXPECT_EQ(tsv.Find("deepsky", 6), nullptr);  // category 7 never
+  // Alcyone lies near the centre, Atlas east (left) of it.
+  const Tsv::Row* alcyone = tsv.Find("star", fixture::StarIndex("Alcyone"));
+  const Tsv::Row* atlas = tsv.Find("star", fixture::StarIndex("Atlas"));
+  ASSERT_TRUE(alcyone && atlas);
+  const ChartView view = MakeChartView({0, 0, 900, 700}, s);
+  int x = 0, y = 0;
+  ProjectPoint(view, fixture::Stars()[0].ra, fixture::Stars()[0].dec, x, y);
+  EXPECT_EQ(alcyone->x, x);
+  EXPECT_EQ(alcyone->y, y);
+  EXPECT_NEAR(alcyone->x, 450 - 42, 2);  // 29 s of time east of the centre at 350 px/degree
+  EXPECT_LT(atlas->x, alcyone->x);
+}
+
+TEST(RenderTool, RejectsBadArguments) {
+  std::string error;
+  const std::vector<std::vector<std::string>> bad = {
+      {"--out", "a.png", "--size", "10x"},
+      {"--out", "a.png", "--utc", "2024-13-01 00:00"},
+      {"--size", "100x100"},  // no --out
+      {"--out", "a.png", "--bogus"},
+      {"--out", "a.png", "--utc", "2024-01-01 00:00", "--local", "2024-01-01 00:00"},
+      {"--out"},
+  };
+  for (const auto& args : bad) {
+    RenderOptions o;
+    EXPECT_FALSE(ParseRenderArgs(args, o, error)) << args.back();
+  }
+  RenderOptions o;
+  EXPECT_TRUE(ParseRenderArgs({"--out", "a.png", "--local", "2024-01-02T03:04"}, o, error));
+  EXPECT_EQ(o.local->minute, 4);
+  App();
+  EXPECT_NE(Render({"--data", "/nonexistent/dir"}, FixtureDir() / "x.png", FixtureDir() / "x.tsv"),
+            0);
+}
+
+// Random settings records, decoded from random bytes like a damaged settings
+// file, must always draw quickly and safely.
+TEST(RenderChart, RandomSettingsDrawSafely) {
+  App();
+  DrawingCatalogues catalogues;
+  const std::string folder = FixtureDir().string();
+  ASSERT_TRUE(LoadBrightStars(folder, catalogues.brightStars));
+  ASSERT_TRUE(LoadDeepSkyObjects(folder, catalogues.deepSkyObjects));
+  ASSERT_TRUE(LoadConstellationFigures(folder, catalogues.figures));
+  ASSERT_TRUE(LoadBoundaries(folder, catalogues.boundaries));
+  ASSERT_TRUE(LoadLabels(folder, catalogues.labels));
+  auto sao = std::make_unique<SaoZoneCache>();
+  ASSERT_TRUE(OpenSaoCatalogue(folder, *sao));
+  AllocateSaoBuffers(*sao);
+  auto terms = MakePlanetaryTerms();
+  auto caches = std::make_unique<EpochCaches>();
+  const BodyEngine engine{*terms, *caches};
+  const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
+  std::mt19937 rng(20240115);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 60; ++round) {
+    SettingsImage image{};
+    for (auto& b : image) b = static_cast<std::uint8_t>(byte(rng));
+    Settings s = DecodeSettings(image);
+    // Every few rounds keep a sane time so that the bodies are computed too.
+    if (round % 3 == 0) {
+      s.timeYear = 2024;
+      s.timeMonth = 3;
+      s.timeDay = 1;
+      s.timeHour = 12;
+      s.timeMinute = 0;
+      s.showSolarSystem = 1;
+    }
+    s.manualTime = 1;
+    QImage picture(220, 170, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QtCanvas canvas(picture);
+    auto state = std::make_unique<ChartState>();
+    state->trails.stepPending = true;
+    UpdateTimeContext(s, *state, DateTime{}, &engine);
+    canvas.SetClipRect(0, 0, 220, 170);
+    const RenderResult r = RenderChart(canvas, PixelRect{0, 0, 220, 170},
+                                       static_cast<DrawingMode>(round % 4), s, *state, cats,
+                                       &engine);
+    EXPECT_GE(s.fieldSize, 2.0);
+    EXPECT_LE(s.fieldSize, 180.0);
+    EXPECT_LE(state->table.count, kDrawnObjectCapacity);
+    (void)r;
+  }
+}
+
+}  // namespace
+}  // namespace cv
