@@ -101,17 +101,21 @@ bool CheckSkyOutput(const std::string& outDir, std::string& error) {
       error = "check: BOUNDS.CVA segment out of range";
       return false;
     }
-  // Labels: Andromeda first, M31 " 31" at its object, Sirius among the stars.
+  // Labels: Andromeda first, M31 " 31" at its object, Sirius and Polaris among
+  // the stars.
   const cv::LabelRecord& l31 = labels[cv::kMessierLabelFirst + 30];
-  bool sirius = false;
-  for (std::size_t i = cv::kStarNameLabelFirst; i < cv::kLabelCount; ++i)
-    sirius = sirius || (labels[i].text.Text() == "Sirius" &&
-                        Near(RaCodeToHours(labels[i].ra), 6.7525, 0.002) &&
-                        Near(DecCodeToDegrees(labels[i].dec), -16.716, 0.01));
+  bool sirius = false, polaris = false;
+  for (std::size_t i = cv::kStarNameLabelFirst; i < cv::kLabelCount; ++i) {
+    const double ra = RaCodeToHours(labels[i].ra), dec = DecCodeToDegrees(labels[i].dec);
+    sirius = sirius || (labels[i].text.Text() == "Sirius" && Near(ra, 6.7525, 0.002) &&
+                        Near(dec, -16.716, 0.01));
+    polaris = polaris || (labels[i].text.Text() == "Polaris" && Near(ra, 2.530, 0.01) &&
+                          Near(dec, 89.264, 0.01));
+  }
   if (labels[0].text.Text() != "Andromeda" || l31.text.Text() != " 31" || l31.ra != m31.ra ||
       l31.dec != m31.dec || cv::LabelShownText(cv::kMessierLabelFirst + 30, l31) != "M 31" ||
-      !sirius) {
-    error = "check: LABELS.CVA lacks Andromeda, M 31 or Sirius where they belong";
+      !sirius || !polaris) {
+    error = "check: LABELS.CVA lacks Andromeda, M 31, Sirius or Polaris where they belong";
     return false;
   }
   for (const cv::LabelRecord& l : labels)
