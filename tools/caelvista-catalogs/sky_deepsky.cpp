@@ -308,7 +308,7 @@ std::string JoinToFit(const std::vector<std::string>& parts, std::size_t room) {
 }
 
 std::uint8_t DeepSkyMagCode(double mag) {
-  if (!std::isfinite(mag)) return 200;
+  if (!std::isfinite(mag)) return cv::kDeepSkyMagnitudeUnknown;
   const double code = std::nearbyint(mag * 10.0);
   return static_cast<std::uint8_t>(std::clamp(code, 0.0, 199.0));
 }
@@ -456,7 +456,7 @@ void SelectDeepSky(const std::vector<NgcObject>& objects, const CloudOutlines& c
   while (sel.entries.size() < count) {
     DeepSkyEntry pad;
     pad.padding = true;
-    pad.magCode = 200;
+    pad.magCode = cv::kDeepSkyMagnitudeUnknown;
     pad.category = 0;  // never drawn
     sel.entries.push_back(pad);
     ++sel.padded;

@@ -92,7 +92,7 @@ struct DeepSkyEntry {
   bool padding = false;          // never-drawn filler record
   double raDeg = 0.0, decDeg = 0.0;
   double mag = 0.0;              // NaN when unknown
-  std::uint8_t magCode = 200;
+  std::uint8_t magCode = cv::kDeepSkyMagnitudeUnknown;
   std::uint8_t category = 0;
   std::string name, otherNames, typeCode, description, size, classText;  // Latin-1
 };
