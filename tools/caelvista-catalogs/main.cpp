@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    report.lines.push_back(std::string(p.what) + ": built in " + std::to_string(s).substr(0, 5) + " s");
+    char took[64];
+    std::snprintf(took, sizeof took, ": built in %.1f s", s);
+    report.lines.push_back(p.what + std::string(took));
   }
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
