@@ -78,7 +78,8 @@ bool LayOutFigures(const std::vector<FigurePolyline>& polylines,
     // Join polylines that continue the previous one.
     std::vector<FigurePolyline> joined;
     for (const FigurePolyline& p : work) {
-      if (!joined.empty() && !p.stars.empty() && joined.back().stars.back() == p.stars.front()) {
+      if (!joined.empty() && !p.stars.empty() && !joined.back().stars.empty() &&
+          joined.back().stars.back() == p.stars.front()) {
         joined.back().stars.insert(joined.back().stars.end(), p.stars.begin() + 1, p.stars.end());
         ++layout.joined;
       } else {
@@ -90,7 +91,8 @@ bool LayOutFigures(const std::vector<FigurePolyline>& polylines,
   while (records(work) > capacity && !work.empty()) {
     const FigurePolyline& last = work.back();
     layout.dropped.push_back((last.constellation.empty() ? std::string("?") : last.constellation) +
-                             ": " + std::to_string(last.stars.size() - 1) + " lines");
+                             ": " + std::to_string(last.stars.empty() ? 0 : last.stars.size() - 1) +
+                             " lines");
     work.pop_back();
   }
 
