@@ -105,7 +105,12 @@ TEST(ApparentPlace, ParallaxSizes) {
     EXPECT_LT(moonShift, 3700.0) << high;
     const SunPlace sun0 = SunPosition(off, *terms, caches, when, 45.0, 0.0);
     const SunPlace sun1 = SunPosition(on, *terms, caches, when, 45.0, 0.0);
-    EXPECT_LE(SeparationArcsec(sun0.ra, sun0.dec, sun1.ra, sun1.dec), high ? 8.9 : 0.0) << high;
+    if (high) {
+      EXPECT_LE(SeparationArcsec(sun0.ra, sun0.dec, sun1.ra, sun1.dec), 8.9);
+    } else {  // the low-accuracy Sun takes no parallax
+      EXPECT_EQ(sun0.ra, sun1.ra);
+      EXPECT_EQ(sun0.dec, sun1.dec);
+    }
   }
 }
 
