@@ -320,6 +320,12 @@ OrbitPlace OrbitPosition(const Settings& settings, const PlanetaryTerms& terms, 
   } else {
     place.magnitude = CometMagnitude(geo.distance, r, el.mag1, el.mag2);
   }
+  if (!Finite(geo.ra) || !Finite(geo.dec) || !Finite(geo.distance) || !Finite(r)) {
+    // Elements far outside any real orbit (a perihelion date 1e300 days away)
+    // overflow on the way: no place rather than NaN.
+    place.status = OrbitStatus::kInvalidElements;
+    return place;
+  }
   place.ra = geo.ra * 12.0 / kPi;
   place.dec = RadToDeg(geo.dec);
   place.earthDistance = geo.distance;

@@ -55,7 +55,8 @@ struct GeocentricPlace {
 
 enum class OrbitStatus {
   kOk = 0,
-  kInvalidElements,    // not finite, q or a not positive, e < 0, asteroid with e >= 1
+  kInvalidElements,    // not finite, q or a not positive, e < 0, asteroid with e >= 1,
+                       // or elements so extreme that the place overflows
   kNoPlanetaryTerms,   // the Earth's series is not loaded: no Sun, no place
   kNoSuchEntry,        // orbit number outside 1..50
 };

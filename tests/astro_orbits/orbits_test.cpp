@@ -217,6 +217,7 @@ TEST(Orbits, OrbitPositionStatuses) {
        OrbitStatus::kInvalidElements},
       {"huge year", [](OrbitEntry& e) { e.year = 1e300; }, OrbitStatus::kOk},
       {"month out of range", [](OrbitEntry& e) { e.month = -300; }, OrbitStatus::kOk},
+      {"absurd day", [](OrbitEntry& e) { e.day = 1e300; }, OrbitStatus::kInvalidElements},
   };
   for (const Case& c : cases) {
     s.orbits[0] = s.orbits[1];
