@@ -28,8 +28,8 @@ TEST(RiseSet, VenusAtBostonMatchesMeeusExample) {
   // Astronomical Algorithms (1991) example 14.a (15.a later): Venus from
   // Boston (71.0833 W, 42.3333 N) on 1988 March 20, Delta T = 56 s,
   // h0 = -0.5667 deg: rise 12h25m26s, transit 19h40m31s, set 2h54m40s UT.
-  // Tolerance 30 s: this method uses the mean sidereal time (the book the
-  // apparent one, 1 s apart) and the ascensions of the book.
+  // Tolerance 3 s (0.5 s found): this method uses the mean sidereal time,
+  // the book the apparent one (about 1 s apart), and corrects once.
   const double ra[3] = {40.68021 * kRad, 41.73129 * kRad, 42.78204 * kRad};
   const double dec[3] = {18.04761 * kRad, 18.44092 * kRad, 18.82742 * kRad};
   const double t0 = CenturiesSinceJ2000(JulianDay(1988, 3, 20.0));
@@ -37,9 +37,9 @@ TEST(RiseSet, VenusAtBostonMatchesMeeusExample) {
       RiseTransitSet(t0, 56.0, ra, dec, -0.5667 * kRad, 71.0833 * kRad, 42.3333 * kRad);
   ASSERT_EQ(r.status, kRisesAndSets);
   const double toHours = 12.0 / 3.14159265358979;
-  EXPECT_NEAR(r.rise * toHours, 12 + 25 / 60.0 + 26 / 3600.0, 30 / 3600.0);
-  EXPECT_NEAR(r.transit * toHours, 19 + 40 / 60.0 + 31 / 3600.0, 30 / 3600.0);
-  EXPECT_NEAR(r.set * toHours, 2 + 54 / 60.0 + 40 / 3600.0, 30 / 3600.0);
+  EXPECT_NEAR(r.rise * toHours, 12 + 25 / 60.0 + 26 / 3600.0, 3 / 3600.0);
+  EXPECT_NEAR(r.transit * toHours, 19 + 40 / 60.0 + 31 / 3600.0, 3 / 3600.0);
+  EXPECT_NEAR(r.set * toHours, 2 + 54 / 60.0 + 40 / 3600.0, 3 / 3600.0);
 }
 
 TEST(RiseSet, FixedObjectStatuses) {
