@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "chart/chart_fixture.h"
+#include "chart/layer_bodies.h"
 #include "chart/projection.h"
 #include "chart/render_chart.h"
 #include "platform/qt_canvas.h"
@@ -152,6 +153,90 @@ TEST(RenderTool, RejectsBadArguments) {
   App();
   EXPECT_NE(Render({"--data", "/nonexistent/dir"}, FixtureDir() / "x.png", FixtureDir() / "x.tsv"),
             0);
+}
+
+TEST(RenderTool, WholeSkyAndPolarViews) {
+  const auto dir = FixtureDir();
+  Settings s = DefaultSettings();
+  s.fieldSize = 180;
+  s.labelsWhenZoomedOut = 1;
+  s.centreRa = 15015;  // 5.5 h
+  s.centreDec = 8000;  // +22 degrees
+  ASSERT_TRUE(SaveSettings((dir / "sky.cfg").string(), s));
+  ASSERT_EQ(Render({"--size", "800x700", "--settings", (dir / "sky.cfg").string()},
+                   dir / "sky.png", dir / "sky.tsv"),
+            0);
+  const Tsv sky(dir / "sky.tsv");
+  EXPECT_EQ(sky.Count("sao"), 0);
+  EXPECT_EQ(sky.Count("deepsky"), 0);  // single pixels, not entered
+  EXPECT_NE(sky.Find("star", fixture::StarIndex("Polaris")), nullptr);
+  EXPECT_NE(sky.Find("star", fixture::StarIndex("Betelgeuse")), nullptr);
+  EXPECT_EQ(sky.Find("star", fixture::StarIndex("Vega")), nullptr);    // 18.6 h: far side
+  EXPECT_EQ(sky.Find("star", fixture::StarIndex("Markab")), nullptr);  // 23.1 h: beyond the limb
+  // A polar view: Polaris straight above the centre, the pole cross drawn.
+  s.fieldSize = 40;
+  s.centreRa = static_cast<std::uint16_t>(fixture::RaH(2, 31, 0));
+  s.centreDec = 30000;
+  s.showLines = 1;
+  s.pointPoles = 1;
+  ASSERT_TRUE(SaveSettings((dir / "polar.cfg").string(), s));
+  ASSERT_EQ(Render({"--size", "800x700", "--settings", (dir / "polar.cfg").string()},
+                   dir / "polar.png", dir / "polar.tsv"),
+            0);
+  const Tsv polar(dir / "polar.tsv");
+  const Tsv::Row* polaris = polar.Find("star", fixture::StarIndex("Polaris"));
+  ASSERT_NE(polaris, nullptr);
+  EXPECT_NEAR(polaris->x, 400, 2);
+  EXPECT_LT(polaris->y, 350);
+  EXPECT_EQ(polar.Find("star", fixture::StarIndex("Rigel")), nullptr);  // south: not on a north chart
+  QImage image(QString::fromStdString((dir / "polar.png").string()));
+  int px = 0, py = 0;
+  ProjectPoint(MakeChartView({0, 0, 800, 700}, s), 0, 32760, px, py);
+  EXPECT_NE(image.pixel(px - 5, py) & 0xFFFFFF, 0u);  // the cross arm
+  EXPECT_NE(image.pixel(px, py + 5) & 0xFFFFFF, 0u);
+}
+
+// The shading of the Moon on real pixels: dark part black, lit part in the
+// Moon's colour, nothing outside the disc touched.
+TEST(MoonPixels, PhaseShadingStaysInsideTheDisc) {
+  App();
+  // Probes on the horizontal through the centre (disc radius 20): offset
+  // from the centre and whether that pixel is lit.
+  struct Probe {
+    int dx;
+    bool lit;
+  };
+  struct Case {
+    double angle;
+    bool flip;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {45, false, {{-12, false}, {18, true}}},   // evening crescent: lit towards the west (right)
+      {45, true, {{12, false}, {-18, true}}},
+      {135, false, {{-18, false}, {-10, true}, {12, true}}},  // gibbous: a dark sliver on the left
+      {180, false, {{-18, true}, {18, true}}},   // full
+      {315, false, {{12, false}, {-18, true}}},  // old crescent: lit on the left
+      {0, false, {{-12, false}, {12, false}}},   // new
+  };
+  for (const Case& c : cases) {
+    Settings s = DefaultSettings();
+    s.flipHorizontal = c.flip;
+    s.colours[kColMoon] = ColourRef{200, 200, 200, 0};
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QtCanvas canvas(image);
+    const ChartView view = MakeChartView({0, 0, 100, 100}, s);
+    const ViewBox box = ComputeViewBox(view);
+    const MagnitudeLimits limits;
+    const ChartColours colours = MakeChartColours(s);
+    auto table = std::make_unique<DrawnObjectTable>();
+    const LayerContext ctx{canvas, s, view, box, limits, colours, *table, 16};
+    DrawMoonDisc(ctx, 50, 50, 20, 20, 40, c.angle);
+    auto lit = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != 0; };
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(lit(50 + p.dx, 50), p.lit) << c.angle << " flip " << c.flip << " dx " << p.dx;
+    EXPECT_FALSE(lit(50 - 24, 50) || lit(50 + 24, 50) || lit(50, 50 - 24) || lit(5, 5));
+  }
 }
 
 // Random settings records, decoded from random bytes like a damaged settings
