@@ -281,17 +281,16 @@ bool BuildSkyCatalogues(const Sources& src, const std::string& outDir, BuildRepo
   if (!EncodeLabels(constellationLabels, messierLabels, starLabels, labelBytes, error) ||
       !WriteWholeFile(JoinPath(outDir, cv::kLabelFile), labelBytes, error))
     return false;
+  double faintestLabelled = 0.0;
+  for (const NamedStar& s : namedStars)
+    for (const Label& l : starLabels)
+      if (l.text == cv::Utf8ToLatin1(s.name).substr(0, 25))
+        faintestLabelled = std::max(faintestLabelled, s.vMag);
   out.push_back("labels: " + std::to_string(constellationLabels.size()) + " constellations, " +
                 std::to_string(messierLabels.size()) + " Messier objects, " +
                 std::to_string(starLabels.size()) + " named stars (of " +
                 std::to_string(namedStars.size()) + " named bright stars; faintest V " +
-                Fixed(namedStars.empty() ? 0.0 : [&] {
-                  double f = -9;
-                  for (const NamedStar& s : namedStars)
-                    for (const Label& l : starLabels)
-                      if (l.text == cv::Utf8ToLatin1(s.name).substr(0, 25)) f = std::max(f, s.vMag);
-                  return f;
-                }(), 2) + ")");
+                Fixed(faintestLabelled, 2) + ")");
 
   // Cities.
   std::vector<City> cities;
