@@ -62,14 +62,15 @@ TEST(Labels, TitleCaseAndMessierText) {
   EXPECT_EQ(MessierLabelText(110), " 110");
 }
 
-TEST(Labels, BrightestNamedStarsOncePerNameAndStar) {
+TEST(Labels, BrightestNamedStarsOncePerNameAndVisibleStar) {
   const std::vector<NamedStar> stars = {
       {7001, 0.03, 18.6156, 38.78, "Vega"},
       {2491, -1.46, 6.7525, -16.72, "Sirius"},
-      {5459, -0.01, 14.66, -60.83, "Rigil Kentaurus"},
+      {5459, -0.01, 14.6600, -60.8353, "Rigil Kentaurus"},
       {2491, -1.46, 6.7525, -16.72, "Dog Star"},      // second name of Sirius
       {9000, 0.03, 1.0, 1.0, "Vega"},                  // the same name again
       {5340, -0.04, 14.261, 19.18, "Arcturus"},
+      {5460, 1.33, 14.6600, -60.8356, "Toliman"},     // 1" from Rigil Kentaurus
       {1, 2.0, 1.0, 1.0, "Al Na\xc3\xafr"},            // UTF-8 becomes Latin-1
   };
   const std::vector<Label> labels = BrightestNamedStars(stars, 5);

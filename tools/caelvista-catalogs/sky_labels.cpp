@@ -1,6 +1,7 @@
 #include "sky_labels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "sky_common.h"
@@ -9,6 +10,10 @@
 namespace cvbuild {
 
 namespace {
+
+// Named stars closer than this to a brighter labelled star share its label
+// point, radians (1 arcminute).
+constexpr double kSameStarRadius = M_PI / 180.0 / 60.0;
 
 bool Digits(const std::string& s, std::size_t from, std::size_t n, int& value) {
   value = 0;
@@ -86,6 +91,13 @@ std::vector<Label> BrightestNamedStars(const std::vector<NamedStar>& stars, std:
     if (out.size() >= count) break;
     const std::string text = cv::Utf8ToLatin1(s->name).substr(0, 25);
     if (text.empty() || names.count(text) || starsTaken.count(s->hr)) continue;
+    // A component of a star already named (Toliman beside Rigil Kentaurus)
+    // would print over its label.
+    const Vec3 here = UnitVector(s->raHours, s->decDeg);
+    bool crowded = false;
+    for (const Label& l : out)
+      crowded = crowded || AngleBetween(here, UnitVector(l.raHours, l.decDeg)) < kSameStarRadius;
+    if (crowded) continue;
     names.insert(text);
     starsTaken.insert(s->hr);
     out.push_back({s->raHours, s->decDeg, text});

@@ -8,7 +8,8 @@
 //           with a leading space (" 31"; the chart puts the "M" before it);
 //   199-274 the 76 brightest stars that have a proper name (the first name
 //           the western sky culture gives a Hipparcos star), at their
-//           Bright Star Catalogue positions, brightest first.
+//           Bright Star Catalogue positions, brightest first; a fainter
+//           component of a star already labelled is passed over.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ struct NamedStar {
   std::string name;    // UTF-8 as read
 };
 // The `count` brightest of `stars` (V, then HR), one label per name and per
-// star, texts in Latin-1.
+// star, none within 1 arcminute of a brighter one (the components of one
+// visible star), texts in Latin-1.
 std::vector<Label> BrightestNamedStars(const std::vector<NamedStar>& stars, std::size_t count);
 
 // The Messier label text: " 31".
