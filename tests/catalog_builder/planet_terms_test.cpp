@@ -96,7 +96,8 @@ TEST(VsopJs, MalformedInputFailsWithAReason) {
   // Deep nesting ends with an error, not a stack overflow.
   cvbuild::VsopBody body;
   std::string error;
-  EXPECT_FALSE(cvbuild::ParseVsopJs("const m = " + std::string(100000, '[') + ";", body, error));
+  EXPECT_FALSE(cvbuild::ParseVsopJs("const m = {L: " + std::string(100000, '[') + ";", body, error));
+  EXPECT_NE(error.find("nesting"), std::string::npos) << error;
 }
 
 // Eight bodies on circular orbits of the planets' sizes: three terms each

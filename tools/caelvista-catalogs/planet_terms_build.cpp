@@ -33,10 +33,11 @@ struct JsValue {
   double number = 0;
   std::string text;                                      // String, Word
   std::vector<JsValue> items;                            // Array
-  std::vector<std::pair<std::string, JsValue>> members;  // Object, in source order
+  std::vector<std::string> keys;                         // Object, in source order
+  std::vector<JsValue> values;                           // Object, one per key
   const JsValue* Find(const std::string& key) const {
-    for (const auto& m : members)
-      if (m.first == key) return &m.second;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return &values[i];
     return nullptr;
   }
 };
@@ -167,7 +168,8 @@ class JsReader {
       if (!Take(':')) return Fail("expected ':' after '" + key + "'");
       JsValue member;
       if (!Value(member, depth + 1)) return false;
-      v.members.emplace_back(key, std::move(member));
+      v.keys.push_back(key);
+      v.values.push_back(std::move(member));
       if (!Take(',') && !Peek('}')) return Fail("expected ',' or '}'");
     }
     return true;
@@ -225,7 +227,9 @@ bool ParseVsopJs(const std::string& text, VsopBody& body, std::string& error) {
     const JsValue* coordinate = root.Find(kCoordinates[j]);
     if (coordinate == nullptr || coordinate->kind != JsValue::Kind::Object)
       return (error = std::string("missing series ") + kCoordinates[j]), false;
-    for (const auto& [key, series] : coordinate->members) {
+    for (std::size_t m = 0; m < coordinate->keys.size(); ++m) {
+      const std::string& key = coordinate->keys[m];
+      const JsValue& series = coordinate->values[m];
       if (key.size() != 1 || key[0] < '0' || key[0] > '5')
         return (error = std::string("power '") + key + "' of " + kCoordinates[j] + " outside 0..5"), false;
       const int p = key[0] - '0';
@@ -261,7 +265,6 @@ bool ParseVsopJs(const std::string& text, VsopBody& body, std::string& error) {
 namespace {
 
 constexpr double kDaysPerJulianYear = 365.25;
-constexpr double kJulianDayJ2000 = 2451545.0;
 constexpr double kArcsecPerRadian = 206264.80624709636;
 
 double TauOfYear(double year) { return (year - 2000.0) * kDaysPerJulianYear / 365250.0; }
