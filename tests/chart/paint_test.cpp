@@ -124,3 +124,42 @@ TEST(PaintChart, RedSchemeSwitchReturnsBeforeDrawing) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+// A view locked on azimuth and altitude follows the sky on clock updates; a
+// plain redraw keeps the centre.
+TEST(RenderChart, AzimuthAltitudeLockFollowsTheClock) {
+  Settings s = DefaultSettings();
+  s.lockMode = 1;
+  s.manualTime = 1;
+  s.timeYear = 2024;
+  s.timeMonth = 3;
+  s.timeDay = 1;
+  s.timeHour = 22;
+  s.timeMinute = 0;
+  s.centreAz = 180;
+  s.centreAlt = 45;
+  s.refraction = 0;
+  s.precessToDisplay = 0;
+  auto state = std::make_unique<ChartState>();
+  RecordingCanvas canvas;
+  const ChartCatalogues cats;
+  UpdateTimeContext(s, *state, DateTime{}, nullptr);
+  RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kClockUpdate, s, *state, cats, nullptr);
+  // Due south at 45 degrees altitude: declination = latitude - 45.
+  EXPECT_NEAR(s.centreDec / 364.0, s.latitude - 45, 0.05);
+  EXPECT_NEAR(s.centreAz, 180, 0.1);
+  const std::int32_t firstRa = s.centreRa;
+  RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kRedraw, s, *state, cats, nullptr);
+  EXPECT_EQ(s.centreRa, firstRa);  // a redraw does not move the centre
+  s.timeHour = 23;
+  UpdateTimeContext(s, *state, DateTime{}, nullptr);
+  RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kClockUpdate, s, *state, cats, nullptr);
+  const std::int32_t moved = (s.centreRa - firstRa + 65520) % 65520;
+  EXPECT_NEAR(moved, 2730 * 1.0027, 10);  // one sidereal hour further
+}
+
+}  // namespace
+}  // namespace cv
