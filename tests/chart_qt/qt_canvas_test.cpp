@@ -223,3 +223,34 @@ TEST(QtCanvas, TextAlignmentPlacesTheCell) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+// Any other paint device (a printer, a widget) goes through QPainter: the
+// same shapes within a pixel, and no flood fill.
+TEST(QtCanvasOnPaintDevice, DrawsThroughThePainter) {
+  Surface s(40, 40);
+  {
+    QPaintDevice& device = s.image;
+    QtCanvas canvas(device);
+    canvas.SelectPen(Pen{kWhite});
+    canvas.MoveTo(5, 5);
+    canvas.LineTo(30, 5);
+    canvas.SelectBrush(Brush{kWhite});
+    canvas.Ellipse(10, 10, 20, 20);
+    canvas.SetPixel(35, 35, kWhite);
+    canvas.MoveTo(-2000000000, 25);
+    canvas.LineTo(2000000000, 25);
+    EXPECT_FALSE(canvas.FloodFill(15, 15, kBlack));
+  }
+  EXPECT_TRUE(s.Lit(5, 5) && s.Lit(29, 5));
+  EXPECT_FALSE(s.Lit(31, 5));
+  EXPECT_TRUE(s.Lit(15, 15));
+  EXPECT_FALSE(s.Lit(22, 15));
+  EXPECT_TRUE(s.Lit(35, 35));
+  EXPECT_TRUE(s.Lit(0, 25) && s.Lit(39, 25));
+}
+
+}  // namespace
+}  // namespace cv
