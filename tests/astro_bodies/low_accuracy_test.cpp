@@ -7,6 +7,7 @@
 #include "astro/astro_math.h"
 #include "astro/coordinates.h"
 #include "astro/moon.h"
+#include "astro/planet_physical.h"
 #include "astro/planets_low.h"
 #include "astro/pluto.h"
 #include "astro/sun.h"
@@ -203,6 +204,15 @@ TEST(LowAccuracyBodies, AnyDateOrObserverIsSafe) {
     (void)cv::MoonPhaseAngle(dt);
     for (const auto& o : observers) (void)cv::LowAccuracyMoon(dt, o[0], o[1], all);
     for (int b = 0; b <= 10; ++b) (void)cv::LowAccuracyPlanet(dt, b, all);
+  }
+  // The series and the physical ephemeris take any time or distance.
+  for (double t : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e12}) {
+    (void)cv::LunarSeries(t);
+    (void)cv::PlutoHeliocentric(t);
+    (void)cv::SaturnRingTilt(t, {t, t, t}, {t, t, t});
+    (void)cv::PlanetMagnitude(6, t, t, t, t, t);
+    (void)cv::IlluminatedFraction(t, 1.0, t);
+    (void)cv::PhaseAngle(t, t, t);
   }
   // Far dates still give places in range.
   const cv::MoonPlace m = cv::LowAccuracyMoon({9999, 12, 31, 23, 59}, 0, 0, Options(false));
