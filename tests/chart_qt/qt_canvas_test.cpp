@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Fontconfig keeps its configuration for the life of the process; the leak
+// checker is told so, as it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cv {
 namespace {
 
