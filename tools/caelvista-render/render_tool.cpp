@@ -179,7 +179,6 @@ int RunRender(const RenderOptions& o, std::string& error) {
   } loads[] = {
       {LoadBrightStars(o.dataDir, catalogues.brightStars), kBrightStarFile},
       {LoadDeepSkyObjects(o.dataDir, catalogues.deepSkyObjects), kDeepSkyFile},
-      {LoadSineTable(o.dataDir, SharedSineTable()), kSineTableFile},
       {LoadConstellationFigures(o.dataDir, catalogues.figures), kFigureFile},
       {LoadBoundaries(o.dataDir, catalogues.boundaries), kBoundaryFile},
       {LoadLabels(o.dataDir, catalogues.labels), kLabelFile},
@@ -189,6 +188,9 @@ int RunRender(const RenderOptions& o, std::string& error) {
       error = std::string("cannot read ") + l.name + " in " + o.dataDir;
       return 1;
     }
+  // MATH.CVA is created in the data folder when missing; a read-only folder
+  // keeps the table computed in memory, which holds the same values.
+  LoadSineTable(o.dataDir, SharedSineTable());
   auto sao = std::make_unique<SaoZoneCache>();
   if (OpenSaoCatalogue(o.dataDir, *sao)) AllocateSaoBuffers(*sao);
   std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
