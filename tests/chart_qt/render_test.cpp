@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 #include "chart/chart_fixture.h"
 #include "chart/layer_bodies.h"
@@ -30,15 +31,28 @@ QGuiApplication* App() {
   return app;
 }
 
+std::filesystem::path FixtureDirPath() {
+  return std::filesystem::temp_directory_path() /
+         ("caelvista_chart_fixture_" + std::to_string(::getpid()));
+}
+
 std::filesystem::path FixtureDir() {
   static const std::filesystem::path dir = [] {
-    const auto d = std::filesystem::temp_directory_path() /
-                   ("caelvista_chart_fixture_" + std::to_string(::getpid()));
-    fixture::WriteFixtureSky(d);
-    return d;
+    fixture::WriteFixtureSky(FixtureDirPath());
+    return FixtureDirPath();
   }();
   return dir;
 }
+
+// Removes the fixture folder when the tests end.
+class FixtureCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(FixtureDirPath(), ignored);
+  }
+};
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FixtureCleanup);
 
 struct Tsv {
   struct Row {
