@@ -34,6 +34,19 @@ TEST(LowAccuracySun, AtTheEpochOfTheElements) {
   EXPECT_NEAR(sun.place.ra, 18.65, 0.05);
 }
 
+// Example 24.a (1992 October 13, 0h): the book's low-accuracy theory gives
+// the true longitude 199.90988 deg (mean equinox of date), R = 0.99766 AU and
+// the apparent place 13h13m31.4s, -7 deg 47' 06". Both theories are good to
+// about 0.01 deg.
+TEST(LowAccuracySun, BooksExample) {
+  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(cv::DateTime{1992, 10, 13, 0, 0}, Options(false));
+  EXPECT_NEAR(sun.trueLongitude, 199.90988, 0.01);
+  EXPECT_NEAR(sun.place.distance, 0.99766, 0.0001);
+  EXPECT_LT(cv::AngularSeparation(sun.place.ra, sun.place.dec, 13.0 + 13.0 / 60 + 31.4 / 3600,
+                                  -(7.0 + 47.0 / 60 + 6.0 / 3600)),
+            0.01);
+}
+
 TEST(LowAccuracySun, KeplerSolverConvergesAndStops) {
   EXPECT_EQ(cv::SolveKepler(0.0, 0.016713, 1e-6), 0.0);
   const struct {
