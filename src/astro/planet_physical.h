@@ -1,7 +1,7 @@
 // Physical ephemeris of the planets: apparent size, illuminated fraction,
 // phase angle, visual magnitude and the tilt of Saturn's ring
-// (Astronomical Algorithms (1991), chapters 40, 44 and 45 of the first edition's
-// numbering for the ring; magnitude formulae of the Astronomical Almanac 1984).
+// (Astronomical Algorithms (1991): chapter 40 for the illuminated fraction and
+// the magnitudes, chapter 44 for the ring).
 //
 // r = the body's distance from the Sun, R = the Earth's distance from the Sun,
 // delta = the body's distance from the Earth, all AU.
