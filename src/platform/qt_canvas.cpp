@@ -53,8 +53,11 @@ QtCanvas::QtCanvas(QPaintDevice& device) : device_(&device) {
   ClearClip();
 }
 
-QtCanvas::~QtCanvas() {
+QtCanvas::~QtCanvas() { Flush(); }
+
+void QtCanvas::Flush() {
   if (painter_) painter_->end();
+  painter_.reset();
 }
 
 QFont QtCanvas::DefaultChartFont() {

@@ -36,6 +36,10 @@ class QtCanvas final : public Canvas {
   QtCanvas(const QtCanvas&) = delete;
   QtCanvas& operator=(const QtCanvas&) = delete;
 
+  // Ends the painter the texts were drawn with, so the device can be used
+  // (saved, shown) while the canvas lives on; the next text opens it again.
+  void Flush();
+
   // The chart's font (the "system font" of the chart texts). The default is a
   // sans-serif font 13 pixels high, without anti-aliasing.
   void SetFont(const QFont& font);

@@ -230,6 +230,7 @@ int RunRender(const RenderOptions& o, std::string& error) {
     state->bitmapStale = true;
     PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
   }
+  canvas.Flush();
   if (!image.save(QString::fromStdString(o.out), "PNG")) {
     error = "cannot write " + o.out;
     return 1;
