@@ -5,7 +5,7 @@
 //   nutation, aberration (Sun and planets), parallax, precession to J2000.0.
 // The low-accuracy methods (sun.h, moon.h, planets_low.h) apply no nutation,
 // aberration or light time, parallax only to the Moon, and precess from the
-// equinox of their elements.
+// equinox of date (their mean motions are tropical, so they give places of date).
 //
 // The options come from the settings record (SolarSystemOptionsFrom); the
 // per-instant values from the epoch caches, which the caller invalidates
