@@ -107,11 +107,7 @@ Sky& SharedSky() {
     bool real = false;
     if (data != nullptr) {
       folder = data;
-      real = LoadBrightStars(folder, s->catalogues.brightStars) &&
-             LoadDeepSkyObjects(folder, s->catalogues.deepSkyObjects) &&
-             LoadConstellationFigures(folder, s->catalogues.figures) &&
-             LoadBoundaries(folder, s->catalogues.boundaries) &&
-             LoadLabels(folder, s->catalogues.labels);
+      real = LoadDrawingCatalogues(folder, s->catalogues) == nullptr;
       LoadPlanetaryTerms(*s->terms, folder);
     }
     if (!real) {

@@ -48,4 +48,13 @@ bool LoadLabels(const std::string& folder, std::vector<LabelRecord>& out) {
   return LoadRecords(folder, kLabelFile, kLabelRecordSize, kLabelCount, DecodeLabelRecord, out);
 }
 
+const char* LoadDrawingCatalogues(const std::string& folder, DrawingCatalogues& out) {
+  if (!LoadBrightStars(folder, out.brightStars)) return kBrightStarFile;
+  if (!LoadDeepSkyObjects(folder, out.deepSkyObjects)) return kDeepSkyFile;
+  if (!LoadConstellationFigures(folder, out.figures)) return kFigureFile;
+  if (!LoadBoundaries(folder, out.boundaries)) return kBoundaryFile;
+  if (!LoadLabels(folder, out.labels)) return kLabelFile;
+  return nullptr;
+}
+
 }  // namespace cv

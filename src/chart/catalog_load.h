@@ -30,4 +30,9 @@ bool LoadConstellationFigures(const std::string& folder, std::vector<FigureVerte
 bool LoadBoundaries(const std::string& folder, std::vector<BoundarySegment>& out);
 bool LoadLabels(const std::string& folder, std::vector<LabelRecord>& out);
 
+// All five in the order start-up loads them. Returns nullptr when every file
+// loaded, else the name of the first file that failed (the later ones are not
+// tried, as start-up stops at the first missing file).
+const char* LoadDrawingCatalogues(const std::string& folder, DrawingCatalogues& out);
+
 }  // namespace cv

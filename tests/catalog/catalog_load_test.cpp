@@ -70,6 +70,23 @@ TEST(CatalogLoad, RecordCountIsExactShorterFailsLongerIsAccepted) {
   }
 }
 
+// Start-up names the first missing file; the catalogues appear one by one in
+// start-up order, so each step names the next.
+TEST(CatalogLoad, AllFiveReportTheFirstMissingFile) {
+  TempDataFolder dir;
+  for (const auto& c : kCatalogues) {
+    DrawingCatalogues cats;
+    const char* failed = LoadDrawingCatalogues(dir.Path(), cats);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_STREQ(failed, c.file);
+    WriteBytes(dir.File(c.file), Garbage(c.recordSize * c.count, 4));
+  }
+  DrawingCatalogues cats;
+  EXPECT_EQ(LoadDrawingCatalogues(dir.Path(), cats), nullptr);
+  EXPECT_EQ(cats.labels.size(), kLabelCount);
+  EXPECT_EQ(cats.brightStars.size(), kBrightStarCount);
+}
+
 TEST(CatalogLoad, FindsLowerCaseFileNames) {
   TempDataFolder dir;
   WriteBytes(dir.File("ybsc1.cva"), std::vector<std::uint8_t>(kBrightStarRecordSize * kBrightStarCount));

@@ -259,11 +259,7 @@ TEST(RenderChart, RandomSettingsDrawSafely) {
   App();
   DrawingCatalogues catalogues;
   const std::string folder = FixtureDir().string();
-  ASSERT_TRUE(LoadBrightStars(folder, catalogues.brightStars));
-  ASSERT_TRUE(LoadDeepSkyObjects(folder, catalogues.deepSkyObjects));
-  ASSERT_TRUE(LoadConstellationFigures(folder, catalogues.figures));
-  ASSERT_TRUE(LoadBoundaries(folder, catalogues.boundaries));
-  ASSERT_TRUE(LoadLabels(folder, catalogues.labels));
+  ASSERT_EQ(LoadDrawingCatalogues(folder, catalogues), nullptr);
   auto sao = std::make_unique<SaoZoneCache>();
   ASSERT_TRUE(OpenSaoCatalogue(folder, *sao));
   AllocateSaoBuffers(*sao);

@@ -173,21 +173,10 @@ int RunRender(const RenderOptions& o, std::string& error) {
     s.timeMinute = local.minute;
   }
   DrawingCatalogues catalogues;
-  struct Load {
-    bool ok;
-    const char* name;
-  } loads[] = {
-      {LoadBrightStars(o.dataDir, catalogues.brightStars), kBrightStarFile},
-      {LoadDeepSkyObjects(o.dataDir, catalogues.deepSkyObjects), kDeepSkyFile},
-      {LoadConstellationFigures(o.dataDir, catalogues.figures), kFigureFile},
-      {LoadBoundaries(o.dataDir, catalogues.boundaries), kBoundaryFile},
-      {LoadLabels(o.dataDir, catalogues.labels), kLabelFile},
-  };
-  for (const Load& l : loads)
-    if (!l.ok) {
-      error = std::string("cannot read ") + l.name + " in " + o.dataDir;
-      return 1;
-    }
+  if (const char* failed = LoadDrawingCatalogues(o.dataDir, catalogues)) {
+    error = std::string("cannot read ") + failed + " in " + o.dataDir;
+    return 1;
+  }
   // MATH.CVA is created in the data folder when missing; a read-only folder
   // keeps the table computed in memory, which holds the same values.
   LoadSineTable(o.dataDir, SharedSineTable());
