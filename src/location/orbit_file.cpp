@@ -137,6 +137,13 @@ void AppendFixed(std::string& out, double v, int decimals) {
   out += buf;
 }
 
+// An angle of the half-open range [0, 360) that rounds to 360 at four
+// decimals is written as the same direction, 0, so the file reads back.
+void AppendAngle(std::string& out, double degrees) {
+  if (std::isfinite(degrees) && degrees >= 359.99995 && degrees < 360.0) degrees = 0.0;
+  AppendFixed(out, degrees, 4);
+}
+
 }  // namespace
 
 bool ReadOrbitText(std::istream& in, OrbitList& entries) {
@@ -170,16 +177,16 @@ std::string WriteOrbitText(const OrbitList& entries) {
     AppendFixed(out, e.day, 4);
     out += ' ';
     if (e.isAsteroid) {
-      AppendFixed(out, e.meanAnomaly, 4);
+      AppendAngle(out, e.meanAnomaly);
       out += ' ';
     }
     AppendFixed(out, e.distance, 5);
     out += ' ';
     AppendFixed(out, e.eccentricity, 5);
     out += ' ';
-    AppendFixed(out, e.argPerihelion, 4);
+    AppendAngle(out, e.argPerihelion);
     out += ' ';
-    AppendFixed(out, e.ascendingNode, 4);
+    AppendAngle(out, e.ascendingNode);
     out += ' ';
     AppendFixed(out, e.inclination, 4);
     out += ' ';

@@ -166,6 +166,19 @@ TEST(OrbitFile, WriterKeepsTheShapeForAnyStoredValue) {
   EXPECT_EQ(lines, 100u);
 }
 
+// A file with more decimals than are written loads; saving it must give a file
+// that loads again, also for angles just below 360 degrees.
+TEST(OrbitFile, SavedAnglesJustBelowAFullTurnLoadAgain) {
+  OrbitList list = DefaultList();
+  ASSERT_TRUE(Read("Edge\r\nE A 2000 2000.0 1 1.0 359.99999 2.5 0.1 359.99996 359.999951 10.0 3.0 0.15\r\n",
+                   list));
+  EXPECT_EQ(list[0].argPerihelion, 359.99996);
+  const std::string text = WriteOrbitText(list);
+  EXPECT_EQ(text.rfind("Edge\r\nE A 2000 2000.0000 1 1.0000 0.0000 2.50000 0.10000 0.0000 0.0000 ", 0), 0u);
+  OrbitList back = DefaultList();
+  EXPECT_TRUE(Read(text, back));
+}
+
 TEST(OrbitFile, FileFunctions) {
   const auto dir = std::filesystem::temp_directory_path() / "caelvista_orbit_file_test";
   std::filesystem::create_directories(dir);
