@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -56,6 +58,52 @@ TEST(RenderChart, RandomSettingsRecordsDrawSafely) {
     EXPECT_GE(s.fieldSize, 2.0);
     EXPECT_LE(s.fieldSize, 180.0);
     EXPECT_LE(state->table.count, kDrawnObjectCapacity);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void WriteGarbage(const std::filesystem::path& file, std::size_t size, std::mt19937& rng) {
+  std::vector<char> bytes(size);
+  for (auto& b : bytes) b = static_cast<char>(rng());
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Catalogue files of the right sizes holding random bytes (stars far outside
+// their zones, wild figure codes, label lengths above their room) draw safely
+// in every projection, also where SAO zones are read.
+TEST(RenderChart, GarbageCataloguesDrawSafely) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("caelvista_chart_garbage_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::mt19937 rng(77);
+  WriteGarbage(dir / kBrightStarFile, kBrightStarRecordSize * kBrightStarCount, rng);
+  WriteGarbage(dir / kSaoStarFile, kSaoStarRecordSize * kSaoStarCount, rng);
+  WriteGarbage(dir / kDeepSkyFile, kDeepSkyRecordSize * kDeepSkyCount, rng);
+  WriteGarbage(dir / kFigureFile, kFigureVertexSize * kFigureVertexCount, rng);
+  WriteGarbage(dir / kBoundaryFile, kBoundarySegmentSize * kBoundarySegmentCount, rng);
+  WriteGarbage(dir / kLabelFile, kLabelRecordSize * kLabelCount, rng);
+  DrawingCatalogues catalogues;
+  ASSERT_EQ(LoadDrawingCatalogues(dir.string(), catalogues), nullptr);
+  auto sao = std::make_unique<SaoZoneCache>();
+  ASSERT_TRUE(OpenSaoCatalogue(dir.string(), *sao));
+  AllocateSaoBuffers(*sao);
+  const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
+  for (double field : {2.0, 35.0, 70.0, 180.0}) {
+    for (std::int16_t dec : {std::int16_t{0}, std::int16_t{30000}, std::int16_t{-32760}}) {
+      Settings s = DefaultSettings();
+      s.fieldSize = field;
+      s.centreDec = dec;
+      s.showGrid = 1;
+      s.lineBoundaries = 1;
+      s.labelsWhenZoomedOut = 1;
+      s.starMagLimit = 20;
+      s.autoStellarLimit = 0;
+      RecordingCanvas canvas;
+      auto state = std::make_unique<ChartState>();
+      UpdateTimeContext(s, *state, DateTime{}, nullptr);
+      RenderChart(canvas, PixelRect{0, 0, 640, 480}, DrawingMode::kRedraw, s, *state, cats, nullptr);
+      EXPECT_LE(state->table.count, kDrawnObjectCapacity) << field << " " << dec;
+    }
   }
   std::filesystem::remove_all(dir);
 }
