@@ -175,10 +175,8 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-}  // namespace
-
-bool ReadStellariumLineTable(const std::string& path, std::vector<std::string>& lines,
-                             std::string& error) {
+// The file's lines without their line ends.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
   lines.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -187,6 +185,18 @@ bool ReadStellariumLineTable(const std::string& path, std::vector<std::string>& 
   }
   std::string line;
   while (std::getline(in, line)) lines.push_back(StripCr(line));
+  if (in.bad()) {
+    error = path + ": read error";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadStellariumLineTable(const std::string& path, std::vector<std::string>& lines,
+                             std::string& error) {
+  if (!ReadLines(path, lines, error)) return false;
   if (lines.empty()) {
     error = path + ": empty table";
     return false;
@@ -406,16 +416,11 @@ bool ReadStellariumStars(const std::string& starsDir, int maxLevel,
 bool ReadStellariumCrossIds(const std::string& path, std::vector<StellariumCrossId>& ids,
                             std::string& error) {
   ids.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    line = StripCr(line);
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines, error)) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t lineNo = i + 1;
+    const std::string& line = lines[i];
     if (IsCommentOrEmpty(line)) continue;
     const std::vector<std::string> f = SplitTabs(line);
     StellariumCrossId id;
@@ -437,16 +442,11 @@ bool ReadStellariumCrossIds(const std::string& path, std::vector<StellariumCross
 bool ReadStellariumStarNames(const std::string& path, std::vector<StellariumStarName>& names,
                              std::string& error) {
   names.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    line = StripCr(line);
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines, error)) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t lineNo = i + 1;
+    const std::string& line = lines[i];
     if (IsCommentOrEmpty(Trim(line))) continue;
     const std::size_t bar = line.find('|');
     StellariumStarName n;
@@ -475,16 +475,11 @@ bool ReadStellariumStarNames(const std::string& path, std::vector<StellariumStar
 bool ReadStellariumProperMotions(const std::string& path,
                                  std::vector<StellariumProperMotion>& motions, std::string& error) {
   motions.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    line = StripCr(line);
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines, error)) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t lineNo = i + 1;
+    const std::string& line = lines[i];
     if (IsCommentOrEmpty(line)) continue;
     const std::vector<std::string> f = SplitTabs(line);
     StellariumProperMotion m;
