@@ -23,7 +23,7 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 for f in build-asan/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   echo "fuzzing $(basename "$f") for 20 s"
-  "$f" -max_total_time=20 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
+  "$f" -seed=1 -max_total_time=20 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
     || { tail -n 40 "build-asan/$(basename "$f").log"; exit 1; }
 done
 echo "all tests passed"
