@@ -114,8 +114,8 @@ bool ReadBscList(const std::string& path, std::vector<BscStar>& stars, std::stri
   return true;
 }
 
-bool QuerySqlite(const std::string& path, const std::string& query,
-                 const std::function<bool(const SqlRow&)>& row, std::string& error) {
+bool QuerySqlite(const std::string& path, const std::string& query, const SqlRowHandler& row,
+                 std::string& error) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     error = path + ": cannot open (" + (db ? sqlite3_errmsg(db) : "no memory") + ")";
@@ -155,7 +155,12 @@ bool QuerySqlite(const std::string& path, const std::string& query,
         }
       }
     }
-    if (!row(values)) break;
+    std::string rowError;
+    if (!row(values, rowError)) {
+      error = rowError.empty() ? path + ": row refused" : rowError;
+      ok = false;
+      break;
+    }
   }
   sqlite3_finalize(stmt);
   sqlite3_close(db);

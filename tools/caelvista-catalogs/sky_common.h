@@ -56,11 +56,13 @@ struct SqlValue {
   std::string text;      // the column as text (also for numbers)
 };
 using SqlRow = std::vector<SqlValue>;
-// Opens `path` read-only and runs `query`, calling `row` for each result row
-// (return false to stop). Fails on a missing file, a file that is not a
+// Opens `path` read-only and runs `query`, calling `row` for each result row.
+// A row handler that returns false stops the query, which then fails with the
+// handler's reason. Also fails on a missing file, a file that is not a
 // database or a query error (for example a missing table or column).
-bool QuerySqlite(const std::string& path, const std::string& query,
-                 const std::function<bool(const SqlRow&)>& row, std::string& error);
+using SqlRowHandler = std::function<bool(const SqlRow&, std::string& rowError)>;
+bool QuerySqlite(const std::string& path, const std::string& query, const SqlRowHandler& row,
+                 std::string& error);
 
 // Writes `bytes` to `path`, replacing the file; false with a reason on error.
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

@@ -184,12 +184,11 @@ int MagellanicCloudAt(const CloudOutlines& clouds, double raDeg, double decDeg) 
 
 bool ReadOpenNgc(const std::string& path, std::vector<NgcObject>& objects, std::string& error) {
   objects.clear();
-  std::string rowError;
   const bool ok = QuerySqlite(
       path,
       "SELECT name, type, ra, dec, magnitude, long_name, catalog_identifier, major_axis, "
       "minor_axis FROM cat ORDER BY rowid",
-      [&](const SqlRow& r) {
+      [&](const SqlRow& r, std::string& rowError) {
         NgcObject o;
         o.name = Trim(r[0].text);
         o.type = r[1].isNull ? 255 : static_cast<int>(std::clamp(r[1].number, -1.0, 1000.0));
@@ -212,10 +211,6 @@ bool ReadOpenNgc(const std::string& path, std::vector<NgcObject>& objects, std::
       },
       error);
   if (!ok) return false;
-  if (!rowError.empty()) {
-    error = rowError;
-    return false;
-  }
   if (objects.empty()) {
     error = path + ": no objects";
     return false;

@@ -315,10 +315,9 @@ bool ParseDegreesMinutesSeconds(const std::string& text, double& degrees) {
 
 bool ReadCityDatabase(const std::string& path, std::vector<City>& cities, std::string& error) {
   cities.clear();
-  std::string rowError;
   const bool ok = QuerySqlite(
       path, "SELECT Name, Province, Country, Latitude, Longitude, TZ FROM city ORDER BY id",
-      [&](const SqlRow& r) {
+      [&](const SqlRow& r, std::string& rowError) {
         City c;
         c.name = Trim(r[0].text);
         c.province = Trim(r[1].text);
@@ -338,10 +337,6 @@ bool ReadCityDatabase(const std::string& path, std::vector<City>& cities, std::s
       },
       error);
   if (!ok) return false;
-  if (!rowError.empty()) {
-    error = rowError;
-    return false;
-  }
   if (cities.empty()) {
     error = path + ": no cities";
     return false;
