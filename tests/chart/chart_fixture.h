@@ -10,10 +10,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "astro/epoch_cache.h"
+#include "astro/planet_terms.h"
+#include "chart/body_positions.h"
+#include "chart/catalog_load.h"
 #include "chart/catalog_records.h"
+#include "chart/render_chart.h"
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
 
@@ -232,5 +238,25 @@ inline void WriteFixtureSky(const std::filesystem::path& dir, bool sao = true) {
   }
   WriteFile(dir / kSaoStarFile, b);
 }
+
+// A sky folder loaded as start-up loads it: the five resident catalogues, the
+// SAO zones with their buffers, and an engine without planetary series (the
+// low-accuracy methods).
+struct LoadedSky {
+  DrawingCatalogues catalogues;
+  std::unique_ptr<SaoZoneCache> sao = std::make_unique<SaoZoneCache>();
+  std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
+  std::unique_ptr<EpochCaches> caches = std::make_unique<EpochCaches>();
+
+  // False when a catalogue is missing or short.
+  bool Load(const std::string& folder) {
+    if (LoadDrawingCatalogues(folder, catalogues) != nullptr || !OpenSaoCatalogue(folder, *sao))
+      return false;
+    AllocateSaoBuffers(*sao);
+    return true;
+  }
+  BodyEngine Engine() const { return BodyEngine{*terms, *caches}; }
+  ChartCatalogues Catalogues() const { return ChartCatalogues::From(catalogues, sao.get()); }
+};
 
 }  // namespace cv::fixture

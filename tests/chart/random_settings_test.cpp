@@ -23,16 +23,10 @@ TEST(RenderChart, RandomSettingsRecordsDrawSafely) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("caelvista_chart_random_" + std::to_string(::getpid()));
   fixture::WriteFixtureSky(dir);
-  const std::string folder = dir.string();
-  DrawingCatalogues catalogues;
-  ASSERT_EQ(LoadDrawingCatalogues(folder, catalogues), nullptr);
-  auto sao = std::make_unique<SaoZoneCache>();
-  ASSERT_TRUE(OpenSaoCatalogue(folder, *sao));
-  AllocateSaoBuffers(*sao);
-  auto terms = MakePlanetaryTerms();
-  auto caches = std::make_unique<EpochCaches>();
-  const BodyEngine engine{*terms, *caches};
-  const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
+  fixture::LoadedSky sky;
+  ASSERT_TRUE(sky.Load(dir.string()));
+  const BodyEngine engine = sky.Engine();
+  const ChartCatalogues cats = sky.Catalogues();
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 120; ++round) {
@@ -82,12 +76,9 @@ TEST(RenderChart, GarbageCataloguesDrawSafely) {
   WriteGarbage(dir / kFigureFile, kFigureVertexSize * kFigureVertexCount, rng);
   WriteGarbage(dir / kBoundaryFile, kBoundarySegmentSize * kBoundarySegmentCount, rng);
   WriteGarbage(dir / kLabelFile, kLabelRecordSize * kLabelCount, rng);
-  DrawingCatalogues catalogues;
-  ASSERT_EQ(LoadDrawingCatalogues(dir.string(), catalogues), nullptr);
-  auto sao = std::make_unique<SaoZoneCache>();
-  ASSERT_TRUE(OpenSaoCatalogue(dir.string(), *sao));
-  AllocateSaoBuffers(*sao);
-  const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
+  fixture::LoadedSky sky;
+  ASSERT_TRUE(sky.Load(dir.string()));
+  const ChartCatalogues cats = sky.Catalogues();
   for (double field : {2.0, 35.0, 70.0, 180.0}) {
     for (std::int16_t dec : {std::int16_t{0}, std::int16_t{30000}, std::int16_t{-32760}}) {
       Settings s = DefaultSettings();

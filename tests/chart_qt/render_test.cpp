@@ -257,16 +257,10 @@ TEST(MoonPixels, PhaseShadingStaysInsideTheDisc) {
 // file, must always draw quickly and safely.
 TEST(RenderChart, RandomSettingsDrawSafely) {
   App();
-  DrawingCatalogues catalogues;
-  const std::string folder = FixtureDir().string();
-  ASSERT_EQ(LoadDrawingCatalogues(folder, catalogues), nullptr);
-  auto sao = std::make_unique<SaoZoneCache>();
-  ASSERT_TRUE(OpenSaoCatalogue(folder, *sao));
-  AllocateSaoBuffers(*sao);
-  auto terms = MakePlanetaryTerms();
-  auto caches = std::make_unique<EpochCaches>();
-  const BodyEngine engine{*terms, *caches};
-  const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
+  fixture::LoadedSky sky;
+  ASSERT_TRUE(sky.Load(FixtureDir().string()));
+  const BodyEngine engine = sky.Engine();
+  const ChartCatalogues cats = sky.Catalogues();
   std::mt19937 rng(20240115);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 60; ++round) {
