@@ -10,6 +10,7 @@
 #include "chart/sao_zones.h"
 #include "objinfo/detail_records.h"
 #include "star_catalogues.h"
+#include "sky_common.h"
 #include "star_codes.h"
 #include "star_zones.h"
 #include "star_test_files.h"
@@ -134,8 +135,8 @@ TEST(StarCatalogueBuild, BrightStarsAreRecordsByHrNumber) {
   auto detail = [&](int hr) { return cv::DecodeBrightStarDetail(std::span(ybsc2).subspan((hr - 1) * 54u, 54)); };
 
   const cv::StarRecord sirius = StarAt(ybsc1, 2490);
-  EXPECT_EQ(sirius.ra, StarRaCode(6.7525));
-  EXPECT_EQ(sirius.dec, StarDecCode(-16.7161));
+  EXPECT_EQ(sirius.ra, RaHoursToCode(6.7525));
+  EXPECT_EQ(sirius.dec, DecDegreesToCode(-16.7161));
   EXPECT_EQ(sirius.magCode, 11);
   const cv::BrightStarDetail sd = detail(2491);
   EXPECT_EQ(sd.name.Text(), "  9Alp CMa");
@@ -222,7 +223,7 @@ TEST(StarCatalogueBuild, SaoZonesHoldTheOtherStarsBrightestFirstThenPadding) {
   EXPECT_EQ(z1[0].detail.spectralType.Text(), "A2");
   EXPECT_EQ(z1[1].detail.saoNumber, 128000);
   EXPECT_EQ(z1[1].detail.spectralType.Text(), "K1");
-  EXPECT_EQ(z1[1].record.ra, StarRaCode(1.0));
+  EXPECT_EQ(z1[1].record.ra, RaHoursToCode(1.0));
   EXPECT_EQ(z1[1].record.dec, 0);
   EXPECT_EQ(z1[2].detail.saoNumber, 998) << "component A falls back to the whole-star entry";
   EXPECT_EQ(z1[3].detail.saoNumber, 999) << "component B has its own entry";

@@ -7,6 +7,7 @@
 
 #include "chart/sao_zones.h"
 #include "star_catalogues.h"
+#include "sky_common.h"
 #include "star_codes.h"
 #include "star_zones.h"
 
@@ -34,14 +35,14 @@ TEST(StarCodes, PositionCodesRoundAndStayInRange) {
   };
   const RaCase ra[] = {{0.0, 0},      {6.7525, 18434}, {23.9999, 0},     {24.0, 0},
                        {-1.0, 62790}, {25.0, 2730},    {std::nan(""), 0}};
-  for (const RaCase& c : ra) EXPECT_EQ(StarRaCode(c.hours), c.code) << "RA " << c.hours;
+  for (const RaCase& c : ra) EXPECT_EQ(RaHoursToCode(c.hours), c.code) << "RA " << c.hours;
   struct DecCase {
     double deg;
     int code;
   };
   const DecCase dec[] = {{0.0, 0},      {-16.7161, -6085}, {90.0, 32760},    {-90.0, -32760},
                          {91.0, 32760}, {-1e9, -32760},    {std::nan(""), 0}};
-  for (const DecCase& c : dec) EXPECT_EQ(StarDecCode(c.deg), c.code) << "Dec " << c.deg;
+  for (const DecCase& c : dec) EXPECT_EQ(DecDegreesToCode(c.deg), c.code) << "Dec " << c.deg;
 }
 
 TEST(SaoZoneAssignment, BoxEdgesBelongToExactlyOneZone) {
@@ -75,7 +76,7 @@ TEST(SaoZoneAssignment, BoxEdgesBelongToExactlyOneZone) {
 
 SaoCandidate Star(double raHours, double decDeg, int vMilli, std::uint32_t order, int sao = 0) {
   SaoCandidate c;
-  c.record = cv::SaoStarRecord{StarRaCode(raHours), StarDecCode(decDeg), StarMagCode(vMilli / 1000.0)};
+  c.record = cv::SaoStarRecord{RaHoursToCode(raHours), DecDegreesToCode(decDeg), StarMagCode(vMilli / 1000.0)};
   c.vMilli = vMilli;
   c.order = order;
   c.detail.saoNumber = sao;

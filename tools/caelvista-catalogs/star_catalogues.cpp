@@ -16,6 +16,7 @@
 #include "objinfo/designations.h"
 #include "objinfo/detail_catalogs.h"
 #include "objinfo/detail_records.h"
+#include "sky_common.h"
 #include "star_codes.h"
 #include "star_zones.h"
 #include "stellarium_stars.h"
@@ -274,7 +275,7 @@ bool BuildStarCataloguesFrom(const StarSourcePaths& paths, const StarBuildLimits
   double worstMatch = 0.0;
   for (const BscListStar& b : bsc) {
     const std::size_t n = static_cast<std::size_t>(b.hr - 1);
-    brightRecords[n] = cv::BrightStarRecord{StarRaCode(b.raHours), StarDecCode(b.decDeg), StarMagCode(b.vMag)};
+    brightRecords[n] = cv::BrightStarRecord{RaHoursToCode(b.raHours), DecDegreesToCode(b.decDeg), StarMagCode(b.vMag)};
     cv::BrightStarDetail& d = brightDetails[n];
     d.name.Set(std::string_view(b.name.data(), b.name.size()));
     d.hdNumber = b.hd;
@@ -353,7 +354,7 @@ bool BuildStarCataloguesFrom(const StarSourcePaths& paths, const StarBuildLimits
     if (isBright[i]) continue;
     const CatStar& s = stars[i];
     SaoCandidate c;
-    c.record = cv::SaoStarRecord{StarRaCode(s.raDeg / 15.0), StarDecCode(s.decDeg), StarMagCode(s.vMilli / 1000.0)};
+    c.record = cv::SaoStarRecord{RaHoursToCode(s.raDeg / 15.0), DecDegreesToCode(s.decDeg), StarMagCode(s.vMilli / 1000.0)};
     c.vMilli = s.vMilli;
     c.order = i;
     if (s.hip > 0) {

@@ -5,23 +5,6 @@
 
 namespace cvbuild {
 
-cv::RaCode StarRaCode(double raHours) {
-  if (!std::isfinite(raHours)) return 0;
-  double h = std::fmod(raHours, 24.0);
-  if (h < 0) h += 24.0;
-  auto code = static_cast<std::int32_t>(std::nearbyint(h * cv::kRaCodesPerHour));
-  code %= cv::kRaCodeFullCircle;
-  return static_cast<cv::RaCode>(code);
-}
-
-cv::DecCode StarDecCode(double decDeg) {
-  if (!std::isfinite(decDeg)) return 0;
-  const double c = std::clamp(std::nearbyint(decDeg * cv::kDecCodesPerDegree),
-                              -static_cast<double>(cv::kDecCodeQuarter),
-                              static_cast<double>(cv::kDecCodeQuarter));
-  return static_cast<cv::DecCode>(c);
-}
-
 std::uint8_t StarMagCode(double vMag) {
   if (std::isnan(vMag)) return kNeverDrawnMagCode;
   // Codes 0..255 cover V -2.0..10.75; clamp before any integer conversion.
