@@ -8,29 +8,14 @@
 #include <limits>
 #include <sstream>
 
+#include "settings/settings_file.h"
+
 namespace cv {
 namespace {
 
-OrbitEntry DefaultEntry(int k) {
-  OrbitEntry e;
-  e.name.Set("Comet/Asteroid " + std::to_string(k));
-  e.year = 1993.0;
-  e.month = 1;
-  e.day = 1.0;
-  e.distance = 1.0;
-  e.eccentricity = 1.0;
-  e.ascendingNode = 90.0;
-  e.inclination = 45.0;
-  e.magH = 1.0;
-  e.magG = 1.0;
-  return e;
-}
-
-OrbitList DefaultList() {
-  OrbitList list;
-  for (int k = 1; k <= 50; ++k) list[k - 1] = DefaultEntry(k);
-  return list;
-}
+// The program's default entries: disabled comets named "Comet/Asteroid k".
+OrbitList DefaultList() { return DefaultSettings().orbits; }
+OrbitEntry DefaultEntry(int k) { return DefaultList()[static_cast<std::size_t>(k - 1)]; }
 
 bool Read(const std::string& text, OrbitList& list) {
   std::istringstream in(text);

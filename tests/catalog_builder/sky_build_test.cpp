@@ -9,6 +9,7 @@
 #include <string>
 
 #include "builder.h"
+#include "catalog_builder/sqlite_fixture.h"
 #include "catalog_builder/star_test_files.h"
 #include "chart/catalog_records.h"
 
@@ -17,20 +18,8 @@ namespace {
 
 using startest::ReadBytes;
 using startest::TempFolder;
+using sqlitetest::MakeDatabase;
 using startest::WriteText;
-
-void Sql(const std::string& path, const std::string& sql) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  const int rc =
-      sqlite3_exec(db, ("BEGIN;" + sql + "COMMIT;").c_str(), nullptr, nullptr, &message);
-  const std::string text = message ? message : "";
-  sqlite3_free(message);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << text;
-}
 
 // A source tree with just enough for every file: the 110 Messier objects, 89
 // constellation names, 80 named stars with Sirius and Polaris, one figure,
@@ -53,8 +42,8 @@ void MakeSources(const Sources& src) {
     ngc += row;
   }
   ngc += "INSERT INTO cat(type,ra,dec,magnitude,name) VALUES(8,100,10,12.5,'NGC 9999');";
-  Sql(kstars + "OpenNGC.kscat", ngc);
-  Sql(kstars + "citydb.sqlite",
+  MakeDatabase(kstars + "OpenNGC.kscat", ngc);
+  MakeDatabase(kstars + "citydb.sqlite",
       "CREATE TABLE city (id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Province TEXT, "
       "Country TEXT, Latitude TEXT, Longitude TEXT, TZ REAL, TZRule TEXT, Elevation REAL);"
       "INSERT INTO city(Name,Province,Country,Latitude,Longitude,TZ) VALUES('Halifax',"
@@ -134,7 +123,7 @@ TEST(SkyBuild, MessierObjectMissingFromTheSourceFails) {
   TempFolder dir;
   const Sources src{dir.File("sources")};
   MakeSources(src);
-  Sql(src.Deb("kstars-data", "usr/share/kstars/OpenNGC.kscat"), "DELETE FROM cat WHERE name='M 42';");
+  MakeDatabase(src.Deb("kstars-data", "usr/share/kstars/OpenNGC.kscat"), "DELETE FROM cat WHERE name='M 42';");
   BuildReport report;
   std::string error;
   EXPECT_FALSE(BuildSkyCatalogues(src, dir.Path(), report, error));

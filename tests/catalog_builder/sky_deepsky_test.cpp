@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_builder/sqlite_fixture.h"
 #include "catalog_builder/star_test_files.h"
 #include "chart/catalog_load.h"
 #include "chart/catalog_records.h"
@@ -18,17 +19,7 @@ namespace {
 
 using startest::ReadBytes;
 using startest::TempFolder;
-
-void MakeDatabase(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  const int rc = sqlite3_exec(db, ("BEGIN;" + sql + "COMMIT;").c_str(), nullptr, nullptr, &message);
-  const std::string text = message ? message : "";
-  sqlite3_free(message);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << text;
-}
+using sqlitetest::MakeDatabase;
 
 const char* const kSchema =
     "CREATE TABLE cat(hash, oid, type INT, ra REAL, dec REAL, magnitude REAL, name TEXT, "

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chart_qt/qt_app.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <string>
@@ -17,13 +19,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace cv {
 namespace {
 
-QGuiApplication* App() {
-  static int argc = 1;
-  static char name[] = "test_chart_qt";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  return app;
-}
+using qttest::App;
 
 struct Surface {
   QImage image;

@@ -3,6 +3,8 @@
 // a 2-degree field, and random settings that must always draw safely.
 #include <gtest/gtest.h>
 
+#include "chart_qt/qt_app.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
@@ -23,13 +25,7 @@
 namespace cv {
 namespace {
 
-QGuiApplication* App() {
-  static int argc = 1;
-  static char name[] = "test_chart_qt";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  return app;
-}
+using qttest::App;
 
 std::filesystem::path FixtureDirPath() {
   return std::filesystem::temp_directory_path() /
