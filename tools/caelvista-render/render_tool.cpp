@@ -1,18 +1,25 @@
 #include "render_tool.h"
 
-#include <QImage>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
+#include "chart/catalog_io.h"
 #include "chart/catalog_load.h"
+#include "chart/palette_canvas.h"
+#include "chart/png_writer.h"
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
-#include "platform/qt_canvas.h"
 #include "settings/settings_file.h"
 
 namespace cv {
@@ -48,8 +55,8 @@ bool ParseDateTime(const std::string& s, DateTime& out) {
 // directly; nothing to copy, no cursors, no Identify window.
 class ImageChartWindow final : public ChartWindow {
  public:
-  ImageChartWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
-  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
+  ImageChartWindow(PaletteImage& image, PaletteCanvas& canvas) : image_(image), canvas_(canvas) {}
+  PixelRect ChartRect() override { return PixelRect{0, 0, image_.Width(), image_.Height()}; }
   DateTime SystemLocalTime() override { return SystemDateTime(); }
   bool IdentifyWindowOpen() override { return false; }
   void CloseIdentifyWindow() override {}
@@ -64,8 +71,8 @@ class ImageChartWindow final : public ChartWindow {
   ChartStatus status;
 
  private:
-  QImage& image_;
-  QtCanvas& canvas_;
+  PaletteImage& image_;
+  PaletteCanvas& canvas_;
 };
 
 bool WriteObjects(const std::string& path, const DrawnObjectTable& table) {
@@ -84,12 +91,58 @@ DateTime AddMinutes(const DateTime& t, int minutes) {
   return JulianDayToDateTime(DateTimeToJulianDay(t) + minutes / 1440.0);
 }
 
+std::string Reason(int err) { return std::strerror(err); }
+
+// Checks the frames folder before anything is drawn.
+bool CheckFramesFolder(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    error = "cannot write frames into " + dir + ": " + Reason(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot write frames into " + dir + ": not a folder";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write frames into " + dir + ": " + Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+// One animation step of the window: the time advances by the step, the
+// positions are recomputed and a trail point is due.
+void AdvanceOneStep(Settings& s, ChartState& state, int stepMinutes) {
+  const DateTime next =
+      AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute},
+                 stepMinutes);
+  s.manualTime = 1;
+  s.timeYear = next.year;
+  s.timeMonth = next.month;
+  s.timeDay = next.day;
+  s.timeHour = next.hour;
+  s.timeMinute = next.minute;
+  state.recomputeNeeded = true;
+  state.trails.stepPending = true;
+}
+
+bool WritePng(const std::string& path, const PaletteImage& image, std::string& error) {
+  const std::string png = EncodePalettePng(image);
+  if (png.empty()) {
+    error = "cannot encode the image for " + path;
+    return false;
+  }
+  return WriteFileWhole(path, png, error);
+}
+
 }  // namespace
 
 std::string RenderUsage() {
   return "usage: caelvista-render --out FILE.png [--size WxH] [--settings FILE.cfg] [--data DIR]\n"
          "                        [--utc \"YYYY-MM-DD HH:MM\" | --local \"YYYY-MM-DD HH:MM\"]\n"
-         "                        [--objects FILE.tsv] [--steps N] [--step-minutes M]\n";
+         "                        [--objects FILE.tsv] [--steps N] [--step-minutes M]\n"
+         "                        [--frames DIR]\n";
 }
 
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std::string& error) {
@@ -130,8 +183,14 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
       }
       (a == "--utc" ? o.utc : o.local) = t;
     } else if (a == "--steps") {
-      if (!value(v) || !ParseInt(v, o.steps) || o.steps > 1000) {
-        error = "--steps wants 0..1000";
+      if (!value(v) || !ParseInt(v, o.steps) || o.steps > kMaxRenderSteps) {
+        error = "--steps wants 0.." + std::to_string(kMaxRenderSteps);
+        return false;
+      }
+    } else if (a == "--frames") {
+      if (!value(o.framesDir)) return false;
+      if (o.framesDir.empty()) {
+        error = "--frames needs a folder";
         return false;
       }
     } else if (a == "--step-minutes") {
@@ -144,8 +203,12 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
       return false;
     }
   }
-  if (o.out.empty()) {
+  if (o.out.empty() && o.framesDir.empty()) {
     error = "--out is required";
+    return false;
+  }
+  if (!o.framesDir.empty() && o.steps < 1) {
+    error = "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
     return false;
   }
   if (o.utc && o.local) {
@@ -155,7 +218,76 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
   return true;
 }
 
+std::string FrameFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%04d.png", number);
+  return name;
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + Reason(errno);
+    return false;
+  }
+  int failure = 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failure = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // The file keeps the permissions a newly created file would have.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (failure == 0 && ::fchmod(fd, 0666 & ~mask) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(temp.c_str());
+    error = "cannot write " + path + ": " + Reason(failure);
+    return false;
+  }
+  return true;
+}
+
+bool WantsPdf(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--pdf") return true;
+  return false;
+}
+
+void ExecPdfRenderer(char** argv, std::string& error) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    error = "--pdf: cannot find the folder of this program";
+    return;
+  }
+  std::string program(self, static_cast<std::size_t>(n));
+  program = program.substr(0, program.find_last_of('/') + 1) + "caelvista-render-pdf";
+  if (::access(program.c_str(), X_OK) != 0) {
+    error = "--pdf needs " + program + ", which is missing";
+    return;
+  }
+  std::vector<char*> args;
+  args.push_back(program.data());
+  for (char** a = argv + 1; *a != nullptr; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  ::execv(program.c_str(), args.data());
+  error = "--pdf: cannot start " + program + ": " + Reason(errno);
+}
+
 int RunRender(const RenderOptions& o, std::string& error) {
+  if (!o.framesDir.empty() && !CheckFramesFolder(o.framesDir, error)) return 1;
   auto settings = std::make_unique<Settings>(DefaultSettings());
   if (!o.settingsFile.empty() && !LoadSettings(o.settingsFile, *settings)) {
     error = "cannot read settings file " + o.settingsFile;
@@ -177,9 +309,10 @@ int RunRender(const RenderOptions& o, std::string& error) {
     error = std::string("cannot read ") + failed + " in " + o.dataDir;
     return 1;
   }
-  // MATH.CVA is created in the data folder when missing; a read-only folder
-  // keeps the table computed in memory, which holds the same values.
-  LoadSineTable(o.dataDir, SharedSineTable());
+  // MATH.CVA is read when the data folder holds it; the export never creates
+  // it (the table computed in memory holds the same values).
+  if (::access(DataFilePath(o.dataDir, kSineTableFile).c_str(), R_OK) == 0)
+    LoadSineTable(o.dataDir, SharedSineTable());
   auto sao = std::make_unique<SaoZoneCache>();
   if (OpenSaoCatalogue(o.dataDir, *sao)) AllocateSaoBuffers(*sao);
   std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
@@ -187,13 +320,12 @@ int RunRender(const RenderOptions& o, std::string& error) {
   auto caches = std::make_unique<EpochCaches>();
   const BodyEngine engine{*terms, *caches};
 
-  QImage image(o.width, o.height, QImage::Format_RGB32);
-  if (image.isNull()) {
+  PaletteImage image(o.width, o.height, kBlack);
+  if (image.Width() == 0) {
     error = "cannot allocate the image";
     return 1;
   }
-  image.fill(Qt::black);
-  QtCanvas canvas(image);
+  PaletteCanvas canvas(image);
   ImageChartWindow window(image, canvas);
   auto state = std::make_unique<ChartState>();
   state->lineHeight = canvas.TextHeight() + 3;
@@ -201,28 +333,19 @@ int RunRender(const RenderOptions& o, std::string& error) {
 
   PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
   for (int step = 0; step < o.steps; ++step) {
-    const DateTime next = AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour,
-                                              s.timeMinute},
-                                     o.stepMinutes);
-    s.manualTime = 1;
-    s.timeYear = next.year;
-    s.timeMonth = next.month;
-    s.timeDay = next.day;
-    s.timeHour = next.hour;
-    s.timeMinute = next.minute;
-    state->recomputeNeeded = true;
-    state->trails.stepPending = true;
+    AdvanceOneStep(s, *state, o.stepMinutes);
     PaintChart(DrawingMode::kAnimationStep, window, s, *state, cats, &engine, false, nullptr);
+    if (!o.framesDir.empty() &&
+        !WritePng(o.framesDir + "/" + FrameFileName(step + 1), image, error))
+      return 1;
   }
-  if (o.steps > 0) {
-    // The screen after the last step is repainted without a new step.
-    state->bitmapStale = true;
-    PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
-  }
-  canvas.Flush();
-  if (!image.save(QString::fromStdString(o.out), "PNG")) {
-    error = "cannot write " + o.out;
-    return 1;
+  if (!o.out.empty()) {
+    if (o.steps > 0) {
+      // The screen after the last step is repainted without a new step.
+      state->bitmapStale = true;
+      PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+    }
+    if (!WritePng(o.out, image, error)) return 1;
   }
   if (!o.objectsFile.empty() && !WriteObjects(o.objectsFile, state->table)) {
     error = "cannot write " + o.objectsFile;

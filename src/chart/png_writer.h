@@ -1,0 +1,23 @@
+// A palette image as a PNG file image: colour type 3 (palette), 8 bits per
+// pixel, no interlace, every row with filter type 0 (None), the image data
+// compressed by zlib at a fast level. A chart is mostly runs of the
+// background colour, which the fast levels already pack well.
+//
+// PNG format: W3C Portable Network Graphics Specification (Second Edition),
+// sections 5 (datastream, chunk layout, CRC), 11.2 (IHDR, PLTE, IDAT, IEND).
+#pragma once
+
+#include <string>
+
+#include "chart/palette_canvas.h"
+
+namespace cv {
+
+// zlib compression levels: 1 is the fastest that compresses.
+inline constexpr int kFastPngLevel = 1;
+
+// The bytes of the PNG file of `image`. An empty image (width 0) gives an
+// empty string.
+std::string EncodePalettePng(const PaletteImage& image, int zlibLevel = kFastPngLevel);
+
+}  // namespace cv
