@@ -159,7 +159,9 @@ TEST(RenderTool, RejectsBadArguments) {
   }
   RenderOptions o;
   EXPECT_TRUE(ParseRenderArgs({"--out", "a.png", "--local", "2024-01-02T03:04"}, o, error));
-  EXPECT_EQ(o.local->minute, 4);
+  ASSERT_TRUE(o.instant.time.has_value());
+  EXPECT_EQ(o.instant.time->minute, 4);
+  EXPECT_TRUE(o.instant.isLocal);
   App();
   EXPECT_NE(Render({"--data", "/nonexistent/dir"}, FixtureDir() / "x.png", FixtureDir() / "x.tsv"),
             0);
