@@ -31,9 +31,14 @@ struct OptionEntry {
   bool positional = false;
 };
 
+// Line breaks become spaces and other control characters '?', so a refusal
+// quoting what was typed stays one line and moves no terminal cursor.
 std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    else if (u < 0x20 || u == 0x7F) c = '?';
+  }
   return text;
 }
 
@@ -254,7 +259,11 @@ ParseOutcome Cli::Parse(const std::vector<std::string>& args) {
     return outcome;
   } catch (const CLI::ParseError& e) {
     outcome.exitCode = 2;
-    outcome.text = impl_->Describe(e);
+    outcome.text = OneLine(impl_->Describe(e));
+    return outcome;
+  } catch (const std::exception& e) {
+    outcome.exitCode = 2;
+    outcome.text = OneLine(e.what());
     return outcome;
   }
   for (OptionEntry& e : impl_->entries) {
@@ -262,7 +271,8 @@ ParseOutcome Cli::Parse(const std::vector<std::string>& args) {
     std::string error;
     if (!e.convert(e.raw, error)) {
       outcome.exitCode = 2;
-      outcome.text = OneLine(e.name + " " + Joined(e.raw) + ": " + error);
+      const std::string given = Joined(e.raw);
+      outcome.text = OneLine(e.name + (given.empty() ? "" : " " + given) + ": " + error);
       return outcome;
     }
   }
