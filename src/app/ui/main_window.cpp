@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/list_select.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
@@ -73,11 +75,6 @@ Colour FromQColor(const QColor& c) {
   return MakeColour(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                     static_cast<std::uint8_t>(c.blue()));
 }
-
-// Commands the window carries out itself (the settings file, Undo, Exit, the
-// zooms); every other command belongs to a subsystem that is routed in
-// OnCommand.
-constexpr int kWindowCommands[] = {100, 102, 103, 104, 243, 257, 150, 116, 117, 212, 224, 225};
 
 }  // namespace
 
@@ -225,6 +222,11 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   catalogues_ = ChartCatalogues::From(data_.catalogues, data_.extendedStars ? data_.sao.get() : nullptr);
   freeMemory_ = [] { return ReadFreeMemoryKb(); };
   clock_ = [] { return SystemDateTime(); };
+  context_ = std::make_unique<CommandContext>(CommandContext{settings_, *chart_, timerState_});
+  context_->engine = engine_.get();
+  context_->planetaryTermsPresent = data_.planetaryTermsPresent;
+  context_->locationFile = data_.dataFilePaths.empty() ? std::string("LOCATION.CVA") : data_.dataFilePaths[0];
+  context_->currentDir = data_.dataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(data_.dataFolder);
 
   // Panel metrics from the system font.
   const QFontMetrics fm(font());
@@ -233,7 +235,6 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   geometry_.smallScreen = data_.smallScreen;
 
   BuildMenu();
-  UpdateMenuState();
   crossCursor_ = new QCursor(Bitmap("WHITECROSS"), 15, 15);
   solarCursor_ = new QCursor(Bitmap("SSCURSOR"), 15, 15);
 
@@ -249,14 +250,14 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   zoomOut_ = Bitmap(large ? "ZOUT-L" : "ZOUT");
   zoomIn_ = Bitmap(large ? "ZIN-L" : "ZIN");
   timeChange_ = Bitmap("TIMECHANGE");
+  UpdateMenuState();  // also fills the time-step text
   RefreshLocationFields();
   SyncDisplayButtons();
-  RefreshTimeStepText();
   PositionScrollBars();
-  lastTickTime_ = clock_();
+  timerState_.lastTickTime = clock_();
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-  timer_.start(1000);
+  timer_.start(kFirstTickMs);
   RefreshCaption();
 }
 
@@ -364,7 +365,7 @@ void MainWindow::BuildPanel() {
     b->setCheckable(true);
     b->setFocusPolicy(Qt::NoFocus);
     const int bid = id;
-    connect(b, &QPushButton::clicked, this, [this, bid](bool checked) { DisplayButtonToggled(bid, checked); });
+    connect(b, &QPushButton::clicked, this, [this, bid](bool checked) { OnPanelButton(bid, checked); });
     buttons_[id] = b;
   }
   for (const auto& [id, label] : {std::pair<int, const char*>{194, "+"}, {195, "-"}}) {
@@ -372,7 +373,7 @@ void MainWindow::BuildPanel() {
     b->setObjectName(QString::number(id));
     b->setFocusPolicy(Qt::NoFocus);
     const int bid = id;
-    connect(b, &QPushButton::clicked, this, [this, bid] { OnCommand(bid == 194 ? 172 : 173); });
+    connect(b, &QPushButton::clicked, this, [this, bid] { OnPanelButton(bid, false); });
     buttons_[id] = b;
   }
   stepText_ = new QLabel(client_);
@@ -479,6 +480,7 @@ void MainWindow::CancelMouseDrags() {
 }
 
 void MainWindow::ShowStatus(const ChartStatus& s) {
+  lastStatus_ = s;
   const Settings& st = settings_.settings;
   auto time = [&](const DateTime& t, bool clock24) {
     const double hours = t.hour + t.minute / 60.0;
@@ -516,21 +518,17 @@ void MainWindow::RefreshLocationFields() {
   fields_[2]->setText(FromLatin1(FormatAzimuthDm(s.longitude)));
 }
 
-void MainWindow::RefreshTimeStepText() {
-  // The step table's names are texts 97..120; a manual step shows its value
-  // and unit.
-  const Settings& s = settings_.settings;
-  QString text;
-  if (s.manualStepUnit == 0) {
-    text = (s.timeStepIndex >= 0 && s.timeStepIndex <= 23) ? FromUtf8(Text(97 + s.timeStepIndex))
-                                                           : FromUtf8(Text(text_id::kErrorText));
-  } else {
-    static const char* units[] = {"", "mins", "hours", "days", "years"};
-    const double v = std::isfinite(s.manualStepValue) ? s.manualStepValue : 0.0;
-    text = QStringLiteral("%1 %2").arg(v).arg(QLatin1String(s.manualStepUnit <= 4 ? units[s.manualStepUnit] : ""));
-  }
-  stepText_->setText(text);
+void MainWindow::ShowStepText(std::string_view text) {
+  stepText_->setText(FromUtf8(std::string(text)));
 }
+
+void MainWindow::RefreshDateTimeFields() {
+  ChartStatus s = lastStatus_;
+  s.drawn = false;  // field and magnitude stay as drawn
+  ShowStatus(s);
+}
+
+void MainWindow::RecheckImageViewer() { data_.imageViewerAvailable = ImageViewerUsable(settings_.settings); }
 
 void MainWindow::SyncDisplayButtons() {
   const Settings& s = settings_.settings;
@@ -547,110 +545,70 @@ void MainWindow::RefreshCaption() {
 
 // ---- Commands ------------------------------------------------------------
 
-bool MainWindow::CommandAvailable(int id) const {
-  for (int own : kWindowCommands)
-    if (own == id) return true;
-  // The subsystems' commands are wired in OnCommand as they arrive; until
-  // then their items are greyed.
+void MainWindow::OnCommand(int id) { cv::OnCommand(id, *context_, *this); }
+
+void MainWindow::OnPanelButton(int id, bool checked) { cv::OnPanelButton(id, checked, *context_, *this); }
+
+void MainWindow::UpdateMenuState() { RefreshMenuState(*context_, *this); }
+
+void MainWindow::ApplyMenuState(const MenuState& menu) {
+  menuState_ = menu;
+  for (const auto& [id, action] : actions_) {
+    const MenuItemState& item = menu.Item(id);
+    action->setEnabled(item.enabled);
+    action->setCheckable(true);
+    action->setChecked(item.checked);
+    action->setText(item.text.empty() ? action->data().toString() : FromUtf8(item.text));
+  }
+}
+
+// The seam of the other subsystems: their windows are wired here as they
+// become part of the program. Until then their commands are greyed.
+bool MainWindow::SubsystemAvailable(Subsystem) { return false; }
+
+bool MainWindow::RunSubsystemCommand(Subsystem, int) {
+  Beep();
   return false;
 }
 
-MenuState MainWindow::CurrentMenuState() const {
-  MenuState state;
-  for (const auto& [id, action] : actions_) {
-    MenuItemState item;
-    item.enabled = CommandAvailable(id);
-    state[id] = item;
-  }
-  state[150].enabled = settings_.undoAvailable;
-  return state;
+bool MainWindow::EditOrbitEntry(int, OrbitEntry&) { return false; }
+
+std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int) { return std::nullopt; }
+
+std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
+                                                      std::string_view initial) {
+  const ListDialogSpec spec = kind == ListDialogKind::kByCityTown
+                                  ? CityTownList(names, std::string(initial))
+                                  : CometAsteroidList(names);
+  const std::vector<std::string> shown = ListBoxItems(spec);
+  QStringList items;
+  for (const std::string& n : shown) items << FromLatin1(n);
+  const int row = InitialListRow(shown, spec.initial);
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(this, FromUtf8(spec.title), QString(), items,
+                                               std::max(0, row), false, &ok);
+  if (!ok) return std::nullopt;
+  const int index = static_cast<int>(items.indexOf(chosen));
+  return ListChoiceOnOk(shown, index);
 }
 
-void MainWindow::ApplyMenuState(const MenuState& state) {
-  for (const auto& [id, item] : state) {
-    QAction* a = Action(id);
-    if (!a) continue;
-    a->setEnabled(item.enabled);
-    a->setCheckable(item.checked || a->isCheckable());
-    a->setChecked(item.checked);
-    if (item.text) a->setText(FromUtf8(*item.text));
-  }
+std::optional<std::string> MainWindow::ChooseFile(FileDialogKind kind) {
+  if (fileChooser_) return fileChooser_(kind);
+  const QString dir = QString::fromStdString(context_->currentDir.string());
+  const bool orbit = kind == FileDialogKind::kOrbitLoad || kind == FileDialogKind::kOrbitSave;
+  const QString mask = orbit ? QStringLiteral("*.orb") : QStringLiteral("*.cfg");
+  const bool save = kind == FileDialogKind::kSettingsSave || kind == FileDialogKind::kOrbitSave;
+  const QString name = save ? QFileDialog::getSaveFileName(this, QString(), dir, mask)
+                            : QFileDialog::getOpenFileName(this, QString(), dir, mask);
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
 }
 
-void MainWindow::Zoom(double fieldSize) {
-  SaveUndo(settings_, *this);
-  settings_.settings.fieldSize = fieldSize;
-  RedrawChart();
+void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
+  messages_.Show(this, std::string(caption), std::string(text), MessageSink::Icon::kExclamation);
 }
 
-void MainWindow::OnCommand(int id) {
-  const std::filesystem::path cwd = data_.dataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(data_.dataFolder);
-  auto chooseFile = [&](bool save) -> std::string {
-    const QString name = save ? QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(cwd.string()), QStringLiteral("*.cfg"))
-                              : QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(cwd.string()), QStringLiteral("*.cfg"));
-    return name.toStdString();
-  };
-  switch (id) {
-    case 100:
-      close();
-      return;
-    case 102:
-      SaveCommand(settings_, *this);
-      return;
-    case 103: {
-      const std::string chosen = chooseFile(true);
-      if (!chosen.empty() && SaveAsCommand(settings_, chosen, cwd, *this)) RefreshCaption();
-      return;
-    }
-    case 104: {
-      const std::string chosen = chooseFile(false);
-      if (!chosen.empty() && OpenCommand(settings_, chosen, cwd, *this)) ApplyLoadedSettings();
-      return;
-    }
-    case 243:
-      if (RevertCommand(settings_, *this)) ApplyLoadedSettings();
-      return;
-    case 257:
-      SetDefaultSettings(settings_);
-      ApplyLoadedSettings();
-      return;
-    case 150:
-      Undo(settings_, *this);
-      return;
-    case 116: Zoom(2); return;
-    case 224: Zoom(15); return;
-    case 225: Zoom(45); return;
-    case 212: Zoom(90); return;
-    case 117: Zoom(180); return;
-    default:
-      // Commands of the subsystems that are not part of the program yet do
-      // nothing (their menu items are greyed).
-      return;
-  }
-}
-
-void MainWindow::DisplayButtonToggled(int id, bool checked) {
-  // Until the command module drives the buttons, they only show the flags.
-  SyncDisplayButtons();
-  setFocus();
-}
-
-void MainWindow::ApplyLoadedSettings() {
-  ResetTrails(chart_->trails);
-  ResetSettingsFlags(settings_, *this);
-  chart_->recomputeNeeded = true;
-  chart_->positionsStale = true;
-  chart_->colours.gdiObjectsStale = true;
-  UpdateMenuState();
-  RefreshCaption();
-  RecreateOffscreen();
-  const Settings& s = settings_.settings;
-  DoPaint(s.manualTime == 0 && s.lockMode == 1 ? DrawingMode::kClockUpdate : DrawingMode::kRedraw);
-  data_.imageViewerAvailable = ImageViewerUsable(s);
-  RefreshTimeStepText();
-  RefreshLocationFields();
-  SyncDisplayButtons();
-}
+void MainWindow::Beep() { Beep(); }
 
 // ---- SettingsHost --------------------------------------------------------
 
@@ -668,20 +626,20 @@ void MainWindow::EnableUndo(bool enabled) {
 }
 
 void MainWindow::SettingsRestored() {
-  SyncDisplayButtons();
-  UpdateMenuState();
+  // The Undo command refreshes the buttons, menus and chart itself.
   chart_->recomputeNeeded = true;
   chart_->colours.gdiObjectsStale = true;
-  RedrawChart();
 }
 
 // ---- Drawing -------------------------------------------------------------
 
-void MainWindow::DoPaint(DrawingMode mode) {
+void MainWindow::DoPaint(DrawingMode mode, bool centreMark) {
   if (!client_) return;
-  PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), false, &palette_);
+  ::cv::PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), centreMark, &palette_);
   client_->update();
 }
+
+void MainWindow::PaintChart(DrawingMode mode, bool centreMark) { DoPaint(mode, centreMark); }
 
 void MainWindow::RedrawChart() { DoPaint(DrawingMode::kRedraw); }
 
@@ -710,7 +668,7 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
     redrawBranch = true;
   }
   inPaint_ = true;
-  PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), false, &palette_);
+  ::cv::PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), false, &palette_);
   inPaint_ = false;
   chart_->redrawDue = false;
   if (redrawBranch) chart_->colours.systemColoursChanged = false;
@@ -742,26 +700,23 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
 // ---- Timer ---------------------------------------------------------------
 
 void MainWindow::Tick() {
-  // Free memory first: a single warning when it falls below the threshold.
-  if (const auto kb = freeMemory_ ? freeMemory_() : std::nullopt) {
-    if (*kb > kLowMemoryWarningKb) {
-      lowMemoryArmed_ = true;
-    } else if (*kb < kLowMemoryWarningKb && lowMemoryArmed_) {
-      lowMemoryArmed_ = false;
-      messages_.Show(this, Text(text_id::kWarningCaption),
-                     JoinLines(resources_.texts, {text_id::kLowMemory1, text_id::kLowMemory2, text_id::kLowMemory3}),
-                     MessageSink::Icon::kExclamation);
-    }
+  const int period = OnTimer(settings_, *chart_, timerState_, *this, *this);
+  if (!closing_) timer_.start(period);
+}
+
+void MainWindow::CheckFreeMemory() {
+  // A single warning when free memory falls below the threshold; it is armed
+  // again only when memory rises above it. Exactly the threshold does neither.
+  const auto kb = freeMemory_ ? freeMemory_() : std::nullopt;
+  if (!kb) return;
+  if (*kb > kLowMemoryWarningKb) {
+    lowMemoryArmed_ = true;
+  } else if (*kb < kLowMemoryWarningKb && lowMemoryArmed_) {
+    lowMemoryArmed_ = false;
+    messages_.Show(this, Text(text_id::kWarningCaption),
+                   JoinLines(resources_.texts, {text_id::kLowMemory1, text_id::kLowMemory2, text_id::kLowMemory3}),
+                   MessageSink::Icon::kExclamation);
   }
-  // The clock: on system time the chart follows each new minute.
-  const DateTime now = clock_();
-  if (settings_.settings.manualTime == 0 &&
-      (now.minute != lastTickTime_.minute || now.hour != lastTickTime_.hour || now.day != lastTickTime_.day)) {
-    chart_->recomputeNeeded = true;
-    DoPaint(DrawingMode::kClockUpdate);
-  }
-  lastTickTime_ = now;
-  if (!closing_) timer_.start(250);
 }
 
 // ---- Mouse ---------------------------------------------------------------
@@ -813,7 +768,7 @@ void MainWindow::LeftUp(int x, int y) {
   // Identification: the candidates under the release point go to the
   // Identify Object window; with none, a beep.
   identifyList_ = CollectIdentifyList(chart_->table, x, y);
-  if (identifyList_.empty()) messages_.Beep();
+  if (identifyList_.empty()) Beep();
 }
 
 void MainWindow::RightDown(int x, int y) {
@@ -836,7 +791,7 @@ void MainWindow::RightUp(int x, int y) {
       SaveUndo(settings_, *this);
       CentreAtPoint(x, y, s.fieldSize);
     } else {
-      messages_.Beep();
+      Beep();
     }
     return;
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/gestures.h"
 #include "app/resources.h"
 #include "app/startup.h"
@@ -62,14 +63,6 @@ class MessageSink {
 // line breaks.
 MessageSink& DefaultMessageSink();
 
-// State of one menu item as the menu shows it.
-struct MenuItemState {
-  bool enabled = true;
-  bool checked = false;
-  std::optional<std::string> text;  // replaces the item's text when set
-};
-using MenuState = std::map<int, MenuItemState>;
-
 // The palette switch of the red scheme: the application palette (windows,
 // menus, panel, dialogs) follows the 21 system colours.
 class PaletteColourSwitch final : public SystemColourSwitch {
@@ -86,7 +79,7 @@ class PaletteColourSwitch final : public SystemColourSwitch {
 
 class ChartArea;
 
-class MainWindow final : public QMainWindow, public ChartWindow, public SettingsHost {
+class MainWindow final : public QMainWindow, public ChartWindow, public CommandHost {
   Q_OBJECT
  public:
   MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
@@ -96,26 +89,26 @@ class MainWindow final : public QMainWindow, public ChartWindow, public Settings
   // Panel metrics from the system font.
   const PanelGeometry& Geometry() const { return geometry_; }
 
-  // The one dispatch of command ids (menu, accelerators, panel).
+  // The one dispatch of command ids (menu, accelerators, panel hot spots).
   void OnCommand(int id);
-  // Sets every menu item from the record.
-  void ApplyMenuState(const MenuState& state);
-  // The record of the current state.
-  MenuState CurrentMenuState() const;
-  void UpdateMenuState() { ApplyMenuState(CurrentMenuState()); }
+  // A panel button (178..182, 197 with its new check state; 194, 195).
+  void OnPanelButton(int id, bool checked);
+  // Recomputes the menu state and applies it.
+  void UpdateMenuState();
+  // The last menu state applied.
+  const MenuState& AppliedMenuState() const { return menuState_; }
 
-  // Window operations used by the commands.
+  // Window operations used by the commands and gestures.
   void RedrawChart();
   void CentreAtPoint(int x, int y, double fieldSize);
-  void ApplyLoadedSettings();
-  void SyncDisplayButtons();
-  void RefreshLocationFields();
-  void RefreshTimeStepText();
   void PositionScrollBars();
   void RefreshCaption();
 
-  // The timer's tick (public for tests): low-memory watch, clock.
+  // The timer's tick (public for tests): the tick of the time control, then
+  // the timer re-armed with the period it asks for.
   void Tick();
+  const TimerState& Timer() const { return timerState_; }
+  int TimerInterval() const { return timer_.interval(); }
   // Free memory probe of the low-memory watch, in KB.
   void SetFreeMemoryProbe(std::function<std::optional<std::int64_t>()> probe) {
     freeMemory_ = std::move(probe);
@@ -140,6 +133,10 @@ class MainWindow final : public QMainWindow, public ChartWindow, public Settings
   DateTime SystemLocalTime() override;
   bool IdentifyWindowOpen() override { return false; }
   void CloseIdentifyWindow() override {}
+  // File dialogs are replaced in tests: the chooser answers instead.
+  void SetFileChooser(std::function<std::optional<std::string>(FileDialogKind)> chooser) {
+    fileChooser_ = std::move(chooser);
+  }
   void SetWaitCursor(bool busy) override;
   void ComputingPositions(bool busy) override;
   Canvas& BeginDrawing(bool direct) override;
@@ -154,6 +151,37 @@ class MainWindow final : public QMainWindow, public ChartWindow, public Settings
   void ShowFatalError(std::string_view text) override;
   void EnableUndo(bool enabled) override;
   void SettingsRestored() override;
+
+  // TimeHost.
+  void PaintChart(DrawingMode mode, bool centreMark) override;
+  void DropIdentifyMarker() override {}
+  void Beep() override;
+  void RefreshMenus() override { UpdateMenuState(); }
+  void CheckFreeMemory() override;
+  bool TelescopeEnabled() override { return false; }
+  void TelescopePoll() override {}
+
+  // CommandHost.
+  void ApplyMenuState(const MenuState& menu) override;
+  void SyncDisplayButtons() override;
+  void ShowStepText(std::string_view text) override;
+  void RefreshDateTimeFields() override;
+  void RefreshLocationFields() override;
+  void RefreshScrollBars() override { PositionScrollBars(); }
+  void RecreateOffscreenImage() override { RecreateOffscreen(); }
+  void RebuildCaption() override { RefreshCaption(); }
+  void RecheckImageViewer() override;
+  void FocusMainWindow() override { setFocus(); }
+  void CloseMainWindow() override { close(); }
+  void ShowMessage(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
+                                            std::string_view initial) override;
+  std::optional<std::string> ChooseFile(FileDialogKind kind) override;
+  bool SubsystemAvailable(Subsystem s) override;
+  int TelescopeMode() override { return 0; }
+  bool RunSubsystemCommand(Subsystem s, int commandId) override;
+  bool EditOrbitEntry(int entryNumber, OrbitEntry& entry) override;
+  std::optional<CentreTarget> ChooseCentreTarget(int commandId) override;
 
   // Shown in tests.
   const ChartState& Chart() const { return *chart_; }
@@ -180,10 +208,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public Settings
   void LayoutPanel();
   void RecreateOffscreen();
   void ScrollAction(bool horizontal, int code);
-  void DisplayButtonToggled(int id, bool checked);
-  void DoPaint(DrawingMode mode);
-  bool CommandAvailable(int id) const;
-  void Zoom(double fieldSize);
+  void DoPaint(DrawingMode mode, bool centreMark = false);
   std::string Text(int id) const { return resources_.texts.Text(id); }
   bool ExitPrompt();
 
@@ -193,6 +218,11 @@ class MainWindow final : public QMainWindow, public ChartWindow, public Settings
   MessageSink& messages_;
   PanelGeometry geometry_;
   std::unique_ptr<ChartState> chart_;
+  TimerState timerState_;
+  std::unique_ptr<CommandContext> context_;
+  MenuState menuState_;
+  ChartStatus lastStatus_;
+  std::function<std::optional<std::string>(FileDialogKind)> fileChooser_;
   std::unique_ptr<BodyEngine> engine_;
   ChartCatalogues catalogues_;
   PaletteColourSwitch palette_;
@@ -217,7 +247,6 @@ class MainWindow final : public QMainWindow, public ChartWindow, public Settings
   bool firstPaint_ = true;
   bool lowMemoryArmed_ = true;
   QTimer timer_;
-  DateTime lastTickTime_{};
   std::function<std::optional<std::int64_t>()> freeMemory_;
   std::function<DateTime()> clock_;
 
