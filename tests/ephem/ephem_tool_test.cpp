@@ -196,6 +196,26 @@ TEST_F(EphemTool, WithoutSeriesOrbitNumbersAreNullAndOptionsApply) {
   EXPECT_EQ(seconds.out, j2000.out);
 }
 
+TEST_F(EphemTool, PlaceFromTheSettingsFileUnlessGiven) {
+  Settings perth = DefaultSettings();
+  perth.latitude = -31.95;
+  perth.longitude = -115.86;
+  perth.timeZone = -8;  // UTC+8
+  ASSERT_TRUE(SaveSettings((dir_ / "perth.cfg").string(), perth));
+  const std::string settings = " --settings " + (dir_ / "perth.cfg").string();
+  const ToolRun fromFile = RunTool("--utc 2024-03-01T12:00" + settings, dir_);
+  ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(nlohmann::json::parse(fromFile.out)["local"], "2024-03-01T20:00");
+  // The options given replace the file's: Greenwich, zone 0, the Sun higher at noon.
+  const ToolRun given = RunTool("--utc 2024-03-01T12:00 --lat 51.48 --lon-west 0 --tz 0" + settings, dir_);
+  ASSERT_EQ(given.exitCode, 0) << given.err;
+  const nlohmann::json g = nlohmann::json::parse(given.out);
+  EXPECT_EQ(g["local"], "2024-03-01T12:00");
+  EXPECT_GT(g["sun"]["alt_deg"].get<double>(), 20.0);  // 90 - 51.5 - 7.6 at Greenwich noon
+  EXPECT_LT(nlohmann::json::parse(fromFile.out)["sun"]["alt_deg"].get<double>(), 0.0)
+      << "20:00 in Perth is after sunset";
+}
+
 TEST_F(EphemTool, ErrorsGiveOneLineAndTheirExitStatus) {
   const std::string place = " --lat 10 --lon-west 20";
   const struct {
