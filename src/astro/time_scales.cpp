@@ -131,6 +131,13 @@ double DecimalYear(const DateTime& dt) {
   return dt.year + (DateTimeToJulianDay(dt) - start) / (next - start);
 }
 
+double DecimalYearOfJulianDay(double jd) {
+  const CalendarDate c = CalendarFromJulianDay(jd);
+  const double start = JulianDay(c.year, 1, 1.0);
+  const double next = JulianDay(c.year + 1, 1, 1.0);
+  return c.year + (jd - start) / (next - start);
+}
+
 namespace {
 
 // Offset of UT from local time, days. A zone that is not a number is taken
@@ -171,7 +178,37 @@ double DeltaT(double t) {
   return 2715.6 + 573.36 * t + 46.5 * t * t;
 }
 
+Instant InstantFromJulianDayUt(double jdUt) {
+  Instant i;
+  i.jdUt = jdUt;
+  i.deltaT = DeltaT(CenturiesSinceJ2000(jdUt));
+  i.jdTt = jdUt + i.deltaT / 86400.0;
+  i.tUt = CenturiesSinceJ2000(i.jdUt);
+  i.tTt = CenturiesSinceJ2000(i.jdTt);
+  return i;
+}
+
+Instant InstantFromUt(const DateTime& ut) {
+  return InstantFromJulianDayUt(DateTimeToJulianDay(ut));
+}
+
+Instant InstantFromJulianDayTt(double jdTt) {
+  // Delta T changes by well under a second a day, so two steps settle it.
+  double jdUt = jdTt;
+  for (int step = 0; step < 3; ++step) {
+    const double deltaT = DeltaT(CenturiesSinceJ2000(jdUt));
+    if (!std::isfinite(deltaT)) break;
+    jdUt = jdTt - deltaT / 86400.0;
+  }
+  Instant i = InstantFromJulianDayUt(jdUt);
+  i.jdTt = jdTt;  // exactly as given
+  i.tTt = CenturiesSinceJ2000(jdTt);
+  return i;
+}
+
 double DaysSince1990(const DateTime& ut) { return DateTimeToJulianDay(ut) - kJulianDay1990; }
+
+double DaysSince1990(const Instant& instant) { return instant.jdTt - kJulianDay1990; }
 
 double GreenwichSiderealHours(const DateTime& ut) {
   const double jd0 = JulianDay(ut.year, ut.month, ut.day);

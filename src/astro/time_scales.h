@@ -62,6 +62,8 @@ DateTime JulianDayToDateTime(double jd);
 
 // Year with fraction: year + elapsed part of that calendar year.
 double DecimalYear(const DateTime& dt);
+// The same for a Julian Day (any scale; the year is that of its calendar date).
+double DecimalYearOfJulianDay(double jd);
 
 // Local time -> UT and back. zoneHoursWest: standard-time zone, hours west of
 // Greenwich; daylightSaving: the local clock runs one hour ahead of standard
@@ -78,8 +80,31 @@ double JulianDayFromCenturies(double t);
 // quadratics in T outside (after 2000; 948..1620; before 948).
 double DeltaT(double t);
 
+// One moment on both time scales. The Earth's rotation (sidereal time, hour
+// angles, horizontal coordinates, parallax) runs on Universal Time; the
+// theories of the Sun, Moon, planets and orbits (and nutation, obliquity,
+// aberration, light time) run on Dynamical Time, TT = UT + Delta T. The
+// functions below are the one place that forms the pair.
+struct Instant {
+  double jdUt = kJulianDayJ2000;  // Julian Day, UT
+  double jdTt = kJulianDayJ2000;  // Julian Day, TT
+  double deltaT = 0;              // TT - UT, seconds
+  double tUt = 0;                 // centuries from J2000.0, UT
+  double tTt = 0;                 // centuries from J2000.0, TT
+};
+
+// The instant of a UT DateTime, or of a UT Julian Day (Delta T taken at it).
+Instant InstantFromUt(const DateTime& ut);
+Instant InstantFromJulianDayUt(double jdUt);
+// The instant of a TT Julian Day (as the worked examples of the books give
+// their dates): UT = TT - Delta T, Delta T found by fixed-point steps.
+Instant InstantFromJulianDayTt(double jdTt);
+
 // Days since 1990 January 0.0 (JD 2447891.5) of a UT DateTime.
 double DaysSince1990(const DateTime& ut);
+// Days of Dynamical Time since 1990 January 0.0 TT: the count the
+// low-accuracy methods of elements of that epoch run on.
+double DaysSince1990(const Instant& instant);
 
 // Greenwich mean sidereal time, hours [0, 24), of a UT DateTime (Meeus ch. 11
 // with the mean sidereal rate 1.002737909 for the time of day).
