@@ -27,7 +27,7 @@ inline constexpr double kDaysPerJulianCentury = 36525.0;
 // Gregorian calendar starts on JD 2299160.5 (1582 October 15.0).
 
 // Delta T in tenths of a second for the years 1620, 1622, ..., 1990
-// (index i <-> year 1620 + 2 i).
+// (index i <-> year 1620 + 2 i), observed values.
 inline constexpr std::size_t kDeltaTTableSize = 186;
 extern const std::array<std::int16_t, kDeltaTTableSize> DeltaTTable;
 
@@ -75,10 +75,23 @@ DateTime UniversalToLocal(const DateTime& ut, double zoneHoursWest, bool dayligh
 double CenturiesSinceJ2000(double jd);
 double JulianDayFromCenturies(double t);
 
-// Delta T = TD - UT in seconds for T (centuries of UT from J2000.0): table
-// interpolation 1620..2000 (the last interval extrapolated 1990..2000),
-// quadratics in T outside (after 2000; 948..1620; before 948).
+// Delta T = TT - UT in seconds for T (centuries of UT from J2000.0),
+// continuous everywhere:
+// - 1620..1990: the observed two-yearly table above, interpolated;
+// - 1990..kDeltaTLastObservedYear: observed values at the start of each year
+//   (IERS / U.S. Naval Observatory), interpolated;
+// - then to 2050 the Espenak-Meeus extrapolation 62.92 + 0.32217 t +
+//   0.005589 t^2 (t = year - 2000), joined on by a cubic blend that starts
+//   at the last observed value and rate;
+// - 2050..2150 and after: the Espenak-Meeus expressions -20 + 32 u^2 -
+//   0.5628 (2150 - year) and -20 + 32 u^2 (u = (year - 1820)/100);
+// - before 1620: the Espenak-Meeus polynomials (500..1600, -500..500, and
+//   -20 + 32 u^2 before -500), 1600..1620 joined straight to the table.
+// NaN gives NaN; any other T a number (infinite only for |T| near 1e150).
 double DeltaT(double t);
+
+// The last year (at its start) of the observed values DeltaT interpolates.
+inline constexpr int kDeltaTLastObservedYear = 2025;
 
 // One moment on both time scales. The Earth's rotation (sidereal time, hour
 // angles, horizontal coordinates, parallax) runs on Universal Time; the
