@@ -134,9 +134,11 @@ bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
 
 std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const DateTime& ut,
                       const std::optional<EphemStar>& star) {
-  const double lat = s.latitude, lon = s.longitude;
-  const bool dst = s.daylightSaving != 0;
-  const DateTime local = UniversalToLocal(ut, s.timeZone, dst);
+  const Observer observer = ObserverFrom(s);
+  const SolarSystemOptions options = SolarSystemOptionsFrom(s);
+  const RiseSetOptions riseSet = RiseSetOptionsFrom(s);
+  const Instant instant = InstantFromUt(ut);
+  const DateTime local = UniversalToLocal(ut, observer.timeZone, observer.daylightSaving);
   EpochCaches caches;
   InvalidateEpochCaches(caches);
 
@@ -145,7 +147,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   j["local"] = IsoMinute(local);
   j["jd_ut"] = Number(DateTimeToJulianDay(ut));
 
-  const SunPlace sun = SunPosition(s, terms, caches, ut, lat, lon);
+  const SunPlace sun = SunPosition(options, terms, caches, instant, observer);
   Json& jsun = j["sun"];
   jsun["ra_h"] = Number(sun.ra);
   jsun["dec_deg"] = Number(sun.dec);
@@ -153,7 +155,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   jsun["diameter_deg"] = Number(sun.diameter);
   Horizontal(jsun, s, ut, sun.ra, sun.dec);
 
-  const MoonPlace moon = MoonPosition(s, terms, caches, ut, lat, lon);
+  const MoonPlace moon = MoonPosition(options, terms, caches, instant, observer);
   Json& jmoon = j["moon"];
   jmoon["ra_h"] = Number(moon.ra);
   jmoon["dec_deg"] = Number(moon.dec);
@@ -165,7 +167,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
 
   Json& planets = j["planets"] = Json::array();
   for (int k = 0; k < 8; ++k) {
-    const PlanetPlace p = PlanetPosition(s, terms, caches, ut, k, lat, lon);
+    const PlanetPlace p = PlanetPosition(options, terms, caches, instant, k, observer);
     Json jp = Json::object();
     jp["name"] = kPlanetNames[k];
     jp["ra_h"] = Number(p.ra);
@@ -182,7 +184,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   for (int k = 1; k <= static_cast<int>(kOrbitCount); ++k) {
     const OrbitEntry& entry = s.orbits[static_cast<std::size_t>(k - 1)];
     if (entry.enabled == 0) continue;
-    const OrbitPlace p = OrbitPosition(s, terms, ut, k);
+    const OrbitPlace p = OrbitPosition(options, terms, instant, entry);
     const bool ok = p.status == OrbitStatus::kOk;
     const double nan = std::nan("");
     Json jo = Json::object();
@@ -196,26 +198,25 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
     orbits.push_back(std::move(jo));
   }
 
-  const double zone = s.timeZone;
   Json& rs = j["riseset"];
   rs["date"] = IsoDate(local);
-  rs["sun"] = RiseSetObject(BodyRiseSet(s, terms, caches, local, lat, lon, zone, kRiseSetSun, 0.5));
-  rs["moon"] = RiseSetObject(MoonRiseSet(s, local, lat, lon, zone));
+  rs["sun"] = RiseSetObject(BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, kRiseSetSun, 0.5));
+  rs["moon"] = RiseSetObject(MoonRiseSet(local, observer));
   Json& rsPlanets = rs["planets"] = Json::array();
   for (int k = 0; k < 8; ++k) {
     Json jp = Json::object();
     jp["name"] = kPlanetNames[k];
-    RiseSet(jp, BodyRiseSet(s, terms, caches, local, lat, lon, zone, k, 0.0));
+    RiseSet(jp, BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, k, 0.0));
     rsPlanets.push_back(std::move(jp));
   }
   if (star)
-    rs["star"] = RiseSetObject(FixedObjectRiseSet(s, star->raHours, star->decDeg, local, lon, lat, zone, 0.0));
+    rs["star"] = RiseSetObject(FixedObjectRiseSet(riseSet, star->raHours, star->decDeg, local, observer, 0.0));
   Json& twilight = rs["twilight"];
-  twilight["civil"] = RiseSetObject(TwilightRiseSet(s, terms, caches, local, lat, lon, zone, Twilight::kCivil));
+  twilight["civil"] = RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kCivil));
   twilight["nautical"] =
-      RiseSetObject(TwilightRiseSet(s, terms, caches, local, lat, lon, zone, Twilight::kNautical));
+      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kNautical));
   twilight["astronomical"] =
-      RiseSetObject(TwilightRiseSet(s, terms, caches, local, lat, lon, zone, Twilight::kAstronomical));
+      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kAstronomical));
   // Text that is not UTF-8 (it cannot be after Latin1ToUtf8) would be replaced, never thrown on.
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
