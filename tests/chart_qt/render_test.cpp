@@ -159,9 +159,7 @@ TEST(RenderTool, RejectsBadArguments) {
   }
   RenderOptions o;
   EXPECT_TRUE(ParseRenderArgs({"--out", "a.png", "--local", "2024-01-02T03:04"}, o, error));
-  ASSERT_TRUE(o.instant.time.has_value());
-  EXPECT_EQ(o.instant.time->minute, 4);
-  EXPECT_TRUE(o.instant.isLocal);
+  EXPECT_EQ(o.local->minute, 4);
   App();
   EXPECT_NE(Render({"--data", "/nonexistent/dir"}, FixtureDir() / "x.png", FixtureDir() / "x.tsv"),
             0);

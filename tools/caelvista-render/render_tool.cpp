@@ -147,6 +147,10 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddText("--pdf", "FILE.pdf",
               "the printed page instead, made by caelvista-render-pdf (see its --help for --paper and more)", o.pdf);
   cli.AddCheck([&o] {
+    // The instant as the tools that share these options read it.
+    o.utc.reset();
+    o.local.reset();
+    if (o.instant.time) (o.instant.isLocal ? o.local : o.utc) = o.instant.time;
     if (o.out.empty() && o.framesDir.empty()) return std::string("give --out FILE.png or --frames DIR");
     if (!o.framesDir.empty() && o.steps < 1) return "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
     return std::string();
@@ -156,6 +160,13 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
       "--settings the default settings are used; the time and place options given replace the\n"
       "settings' own.");
   cli.AddExample("caelvista-render --out sky.png --size 1600x1000 --utc \"2024-03-01 21:00\" --data data");
+}
+
+std::string RenderUsage() {
+  tool::Cli cli("caelvista-render", "draws the chart into a PNG image");
+  RenderOptions unused;
+  DefineRenderOptions(cli, unused);
+  return cli.Help();
 }
 
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& options, std::string& error) {
@@ -241,9 +252,9 @@ int RunRender(const RenderOptions& o, std::string& error) {
   if (!tool::CheckDataFolder(o.dataDir, error)) return 1;
   Settings& s = *settings;
   tool::ApplyPlace(o.place, s);
-  if (o.instant.time) {
-    const DateTime local = o.instant.isLocal ? *o.instant.time
-                                             : UniversalToLocal(*o.instant.time, s.timeZone, s.daylightSaving != 0);
+  if (o.utc || o.local) {
+    const DateTime local =
+        o.local ? *o.local : UniversalToLocal(*o.utc, s.timeZone, s.daylightSaving != 0);
     s.manualTime = 1;
     s.timeYear = local.year;
     s.timeMonth = local.month;

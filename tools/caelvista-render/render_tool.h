@@ -17,7 +17,9 @@ struct RenderOptions {
   int width = 1280, height = 800;
   std::string settingsFile;    // empty: the default settings
   std::string dataDir = ".";
-  tool::InstantArg instant;    // --utc / --local: the chart time (else the settings')
+  std::optional<DateTime> utc;    // chart time given as universal time
+  std::optional<DateTime> local;  // or as local time
+  tool::InstantArg instant;    // --utc / --local as parsed; copied into utc or local
   tool::PlaceArgs place;       // --lat --lon-west --tz --dst over the settings' place
   std::string objectsFile;     // drawn-object table, TSV
   int steps = 0;               // animation steps before the final drawing
@@ -39,6 +41,9 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& options);
 // refusal (or --help) returns false with a one-line message in `error`.
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& options,
                      std::string& error);
+
+// The --help text.
+std::string RenderUsage();
 
 // Loads the settings and data, draws, writes the PNG (and the TSV), and with
 // a frames folder one PNG after each animation step. Returns the process exit
