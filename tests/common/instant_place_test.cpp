@@ -101,8 +101,11 @@ TEST(ParsePlace, RangesOfTheObserversFields) {
     double v = 0;
     std::string error;
     EXPECT_EQ(c.parse(c.text, v, error), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-    else EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+    }
   }
 }
 

@@ -119,18 +119,17 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
                [&o](const std::vector<std::string>& w, std::string& error) {
                  const std::string& v = w[0];
                  const std::size_t x = v.find('x');
-                 double width = 0, height = 0;
-                 if (x == std::string::npos) {
-                   error = "wants WxH, as 1280x800";
+                 const auto digits = [](const std::string& t) {
+                   return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+                 };
+                 if (x == std::string::npos || !digits(v.substr(0, x)) || !digits(v.substr(x + 1))) {
+                   error = "wants WxH in whole pixels, as 1280x800";
                    return false;
                  }
+                 double width = 0, height = 0;
                  if (!ParseBoundedNumber(v.substr(0, x), 1, kMaxRenderSide, "width", width, error) ||
                      !ParseBoundedNumber(v.substr(x + 1), 1, kMaxRenderSide, "height", height, error))
                    return false;
-                 if (width != static_cast<int>(width) || height != static_cast<int>(height)) {
-                   error = "wants whole pixels, as 1280x800";
-                   return false;
-                 }
                  o.width = static_cast<int>(width);
                  o.height = static_cast<int>(height);
                  return true;
