@@ -175,6 +175,34 @@ TEST_F(EphemTool, ReportShape) {
   EXPECT_EQ(run.out.find("nan"), std::string::npos);
 }
 
+TEST_F(EphemTool, ReportsBothTimeScalesAndPlutosSeriesYears) {
+  // 1990 October 6.0 UT: Delta T 57.4 s between the IERS values 56.86 s
+  // (1990.0) and 57.57 s (1991.0), so TT = JD 2448170.500664.
+  const std::string data = " --data " + (dir_ / "data").string();
+  const ToolRun in1990 = RunTool("--utc 1990-10-06T00:00 --lat 42 --lon-west 71 --high" + data, dir_);
+  ASSERT_EQ(in1990.exitCode, 0) << in1990.err;
+  EXPECT_TRUE(JsonChecker(in1990.out).Valid()) << in1990.out;
+  const nlohmann::json j1990 = nlohmann::json::parse(in1990.out);
+  ASSERT_TRUE(j1990["delta_t_s"].is_number()) << in1990.out.substr(0, 200);
+  EXPECT_GE(j1990["delta_t_s"].get<double>(), 57.4);
+  EXPECT_LT(j1990["delta_t_s"].get<double>(), 57.5);
+  ASSERT_TRUE(j1990["jd_tt"].is_number()) << in1990.out.substr(0, 200);
+  EXPECT_GE(j1990["jd_tt"].get<double>(), 2448170.50066);
+  EXPECT_LT(j1990["jd_tt"].get<double>(), 2448170.50067);
+  // Pluto's series is fitted to 1885-2099: inside, no flag; in 1850 the place
+  // says it lies outside.
+  const auto plutoFlag = [](const std::string& out) {
+    const nlohmann::json pluto = nlohmann::json::parse(out)["planets"][7];
+    return pluto["name"] == "Pluto" && pluto["outside_series_range"].is_boolean()
+               ? std::string(pluto["outside_series_range"].get<bool>() ? "true" : "false")
+               : std::string("missing");
+  };
+  EXPECT_EQ(plutoFlag(in1990.out), "false");
+  const ToolRun in1850 = RunTool("--utc 1850-03-01T00:00 --lat 42 --lon-west 71 --high" + data, dir_);
+  ASSERT_EQ(in1850.exitCode, 0) << in1850.err;
+  EXPECT_EQ(plutoFlag(in1850.out), "true");
+}
+
 TEST_F(EphemTool, WithoutSeriesOrbitNumbersAreNullAndOptionsApply) {
   const std::string orbits = " --orbits " + (dir_ / "comets.orb").string();
   const ToolRun j2000 = RunTool("--local 2024-07-01T22:30 --lat 52 --lon-west -13 --tz -1 --dst" + orbits, dir_);

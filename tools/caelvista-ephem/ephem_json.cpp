@@ -145,7 +145,9 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   Json j = Json::object();
   j["utc"] = IsoMinute(ut);
   j["local"] = IsoMinute(local);
-  j["jd_ut"] = Number(DateTimeToJulianDay(ut));
+  j["jd_ut"] = Number(instant.jdUt);
+  j["jd_tt"] = Number(instant.jdTt);
+  j["delta_t_s"] = Number(instant.deltaT);
 
   const SunPlace sun = SunPosition(options, terms, caches, instant, observer);
   Json& jsun = j["sun"];
@@ -176,6 +178,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
     jp["diameter_arcsec"] = Number(p.diameter);
     jp["illuminated_fraction"] = Number(p.illuminatedFraction);
     jp["magnitude"] = Number(p.magnitude);
+    jp["outside_series_range"] = p.outsideSeriesRange;
     Horizontal(jp, s, ut, p.ra, p.dec);
     planets.push_back(std::move(jp));
   }
