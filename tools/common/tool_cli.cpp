@@ -244,6 +244,8 @@ void Cli::AddNote(const std::string& text) { impl_->notes.push_back(text); }
 
 ParseOutcome Cli::Parse(const std::vector<std::string>& args) {
   ParseOutcome outcome;
+  // Words of an earlier parse must not be converted again.
+  for (OptionEntry& e : impl_->entries) e.raw.clear();
   // CLI11 takes the words last to first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
