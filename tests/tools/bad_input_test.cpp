@@ -48,7 +48,7 @@ struct BadInput {
 };
 
 const std::vector<std::string> kAllTools = {"caelvista-settings", "caelvista-ephem", "caelvista-render",
-                                            "caelvista-catalogs"};
+                                            "caelvista-catalogs", "caelvista-accuracy"};
 
 std::vector<BadInput> BadInputs() {
   const std::vector<std::string> place = {"--lat", "44.6", "--lon-west", "63.6"};
@@ -83,7 +83,8 @@ std::vector<BadInput> BadInputs() {
        {{"caelvista-settings", {"dump", "junk.cfg", "--bogus"}},
         {"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--bogus"})},
         {"caelvista-render", render({"--bogus"})},
-        {"caelvista-catalogs", {"out", "--bogus"}}}},
+        {"caelvista-catalogs", {"out", "--bogus"}},
+        {"caelvista-accuracy", {"data", "--bogus"}}}},
       {"an option without its value", 2, "needs a value",
        {{"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "1", "--lon-west"}},
         {"caelvista-render", render({"--settings"})},
@@ -96,7 +97,8 @@ std::vector<BadInput> BadInputs() {
       {"a missing data folder", 1, "folder nowhere not found",
        {{"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--data", "nowhere"})},
         {"caelvista-render", {"--out", "sky.png", "--data", "nowhere"}},
-        {"caelvista-catalogs", {"out", "--sources", "nowhere"}}}},
+        {"caelvista-catalogs", {"out", "--sources", "nowhere"}},
+        {"caelvista-accuracy", {"nowhere"}}}},
   };
 }
 

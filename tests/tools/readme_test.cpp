@@ -26,7 +26,8 @@ TEST(Readme, EachToolSectionShowsItsHelp) {
   const std::string readme = Slurp(fs::path(CAELVISTA_SOURCE_DIR) / "README.md");
   ASSERT_FALSE(readme.empty());
   TempDir dir("caelvista-readme");
-  for (const std::string tool : {"caelvista-settings", "caelvista-ephem", "caelvista-render", "caelvista-catalogs"}) {
+  for (const std::string tool :
+       {"caelvista-settings", "caelvista-ephem", "caelvista-render", "caelvista-catalogs", "caelvista-accuracy"}) {
     if (!ToolBuilt(tool)) continue;
     const ToolRun help = RunTool(tool, {"--help"}, dir.Path(), dir.Path());
     ASSERT_EQ(help.exitCode, 0) << tool;
