@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "app/list_select.h"
 #include "astro/coordinates.h"
@@ -677,6 +678,9 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
     QMetaObject::invokeMethod(client_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
   }
   firstPaint_ = false;
+  if (firstChart_ && chart_->chartValid) {
+    QMetaObject::invokeMethod(this, std::exchange(firstChart_, nullptr), Qt::QueuedConnection);
+  }
 
   // The panel, then the chart from the off-screen image.
   const int w = geometry_.panelWidth;
