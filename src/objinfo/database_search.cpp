@@ -19,12 +19,12 @@ std::vector<std::string> Texts(std::span<const LabelRecord> group) {
   return items;
 }
 
-std::optional<CentreTarget> LastEqual(std::span<const LabelRecord> group, std::string_view choice,
+std::optional<SearchTarget> LastEqual(std::span<const LabelRecord> group, std::string_view choice,
                                       bool mark) {
   if (choice.empty()) return std::nullopt;
-  std::optional<CentreTarget> target;
+  std::optional<SearchTarget> target;
   for (const LabelRecord& r : group)
-    if (r.text.Text() == choice) target = CentreTarget{r.ra, r.dec, mark};
+    if (r.text.Text() == choice) target = SearchTarget{r.ra, r.dec, mark};
   return target;
 }
 
@@ -56,7 +56,7 @@ bool ListsName(std::string_view names, std::string_view name) {
 }
 
 SearchResult Found(SearchStep step, int index, RaCode ra, DecCode dec, bool mark) {
-  return SearchResult{true, step, index, CentreTarget{ra, dec, mark}};
+  return SearchResult{true, step, index, SearchTarget{ra, dec, mark}};
 }
 
 // The bright-star catalogue-number step (query longer than 2 characters).
@@ -121,20 +121,20 @@ std::vector<std::string> MessierItems(std::span<const LabelRecord> labels) {
   return items;
 }
 
-std::optional<CentreTarget> ConstellationChoice(std::span<const LabelRecord> labels,
+std::optional<SearchTarget> ConstellationChoice(std::span<const LabelRecord> labels,
                                                 std::string_view choice) {
   return LastEqual(Group(labels, kConstellationLabelFirst, kConstellationLabelCount), choice, false);
 }
 
-std::optional<CentreTarget> BrightStarChoice(std::span<const LabelRecord> labels,
+std::optional<SearchTarget> BrightStarChoice(std::span<const LabelRecord> labels,
                                              std::string_view choice) {
   return LastEqual(Group(labels, kStarNameLabelFirst, kStarNameLabelCount), choice, true);
 }
 
-std::optional<CentreTarget> MessierChoice(std::span<const LabelRecord> labels, std::string_view choice) {
+std::optional<SearchTarget> MessierChoice(std::span<const LabelRecord> labels, std::string_view choice) {
   if (choice.empty()) return std::nullopt;
   for (const LabelRecord& r : Group(labels, kMessierLabelFirst, kMessierLabelCount))
-    if (MessierItemText(r.text.Text()) == choice) return CentreTarget{r.ra, r.dec, true};
+    if (MessierItemText(r.text.Text()) == choice) return SearchTarget{r.ra, r.dec, true};
   return std::nullopt;
 }
 

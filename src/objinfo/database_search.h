@@ -17,7 +17,7 @@ namespace cv {
 
 // Where a centre-on command puts the chart: catalogue codes (J2000.0), and
 // whether the new centre is marked with the target marker.
-struct CentreTarget {
+struct SearchTarget {
   RaCode ra = 0;
   DecCode dec = 0;
   bool mark = false;
@@ -38,11 +38,11 @@ std::string MessierItemText(std::string_view labelText);
 // label carries. Constellations: the last label with that exact text, no
 // mark. Bright stars: likewise, with mark. Messier: the label whose item
 // equals the choice, with mark.
-std::optional<CentreTarget> ConstellationChoice(std::span<const LabelRecord> labels,
+std::optional<SearchTarget> ConstellationChoice(std::span<const LabelRecord> labels,
                                                 std::string_view choice);
-std::optional<CentreTarget> BrightStarChoice(std::span<const LabelRecord> labels,
+std::optional<SearchTarget> BrightStarChoice(std::span<const LabelRecord> labels,
                                              std::string_view choice);
-std::optional<CentreTarget> MessierChoice(std::span<const LabelRecord> labels, std::string_view choice);
+std::optional<SearchTarget> MessierChoice(std::span<const LabelRecord> labels, std::string_view choice);
 
 // The steps of the database search, in the order they are tried.
 enum class SearchStep {
@@ -69,7 +69,7 @@ struct SearchResult {
   // Label index (label steps), bright-star record (SAO, HD, HR) or deep-sky
   // record (names).
   int index = -1;
-  CentreTarget target;
+  SearchTarget target;
 };
 
 // Text of "Database search was unsuccessful." and its caption.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/observer.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -9,22 +10,21 @@ namespace cv {
 RiseSetResult ObjectRiseSet(const Settings& s, const PlanetaryTerms* terms, EpochCaches* caches,
                             const DateTime& localDate, const RiseSetQuestion& q) {
   const bool engine = terms != nullptr && caches != nullptr;
+  const RiseSetOptions options = RiseSetOptionsFrom(s);
+  const Observer observer = ObserverFrom(s);
   RiseSetResult none;
   none.computed = false;
   switch (q.target) {
     case RiseSetTarget::kFixed:
-      return FixedObjectRiseSet(s, q.raHours, q.decDeg, localDate, s.longitude, s.latitude, s.timeZone,
-                                0.0);
+      return FixedObjectRiseSet(options, q.raHours, q.decDeg, localDate, observer, 0.0);
     case RiseSetTarget::kMoon:
-      return MoonRiseSet(s, localDate, s.latitude, s.longitude, s.timeZone);
+      return MoonRiseSet(localDate, observer);
     case RiseSetTarget::kBody:
       if (!engine) return none;
-      return BodyRiseSet(s, *terms, *caches, localDate, s.latitude, s.longitude, s.timeZone, q.bodyCode,
-                         0.0);
+      return BodyRiseSet(options, *terms, *caches, s.orbits, localDate, observer, q.bodyCode, 0.0);
     case RiseSetTarget::kSun:
       if (!engine) return none;
-      return BodyRiseSet(s, *terms, *caches, localDate, s.latitude, s.longitude, s.timeZone,
-                         kRiseSetSun, 0.5);
+      return BodyRiseSet(options, *terms, *caches, s.orbits, localDate, observer, kRiseSetSun, 0.5);
     case RiseSetTarget::kCivilTwilight:
     case RiseSetTarget::kNauticalTwilight:
     case RiseSetTarget::kAstronomicalTwilight: {
@@ -32,7 +32,7 @@ RiseSetResult ObjectRiseSet(const Settings& s, const PlanetaryTerms* terms, Epoc
       const Twilight kind = q.target == RiseSetTarget::kCivilTwilight      ? Twilight::kCivil
                             : q.target == RiseSetTarget::kNauticalTwilight ? Twilight::kNautical
                                                                            : Twilight::kAstronomical;
-      return TwilightRiseSet(s, *terms, *caches, localDate, s.latitude, s.longitude, s.timeZone, kind);
+      return TwilightRiseSet(options, *terms, *caches, localDate, observer, kind);
     }
   }
   return none;

@@ -65,9 +65,10 @@ class ChartHost : public IdentifyHost {
     const BodyEngine engine{*terms, *caches};
     BodyPlace p;
     bool ok = false;
-    if (centre == Centre::kSun) ok = ComputeSunPlace(p, settings, engine, local);
-    if (centre == Centre::kMoon) ok = ComputeMoonPlace(p, settings, engine, local);
-    if (centre == Centre::kPlanet) ok = ComputePlanetPlace(p, planet, settings, engine, local);
+    const BodyQuery q = BodyQueryFrom(settings, local);
+    if (centre == Centre::kSun) ok = ComputeSunPlace(p, q, engine);
+    if (centre == Centre::kMoon) ok = ComputeMoonPlace(p, q, engine);
+    if (centre == Centre::kPlanet) ok = ComputePlanetPlace(p, planet, q, engine);
     if (ok) {
       settings.centreRa = static_cast<std::uint16_t>(std::lround(p.ra * 2730.0) % 65520);
       settings.centreDec = static_cast<std::int16_t>(std::lround(p.dec * 364.0));

@@ -65,7 +65,7 @@ ListSelectDialog* MakeCentreListDialog(int c, std::span<const LabelRecord> label
   }
 }
 
-std::optional<CentreTarget> RunCentreList(int c, std::span<const LabelRecord> labels, QWidget* parent) {
+std::optional<SearchTarget> RunCentreList(int c, std::span<const LabelRecord> labels, QWidget* parent) {
   ListSelectDialog* d = MakeCentreListDialog(c, labels, parent);
   if (d == nullptr) return std::nullopt;
   const bool ok = d->exec() == QDialog::Accepted;
@@ -77,7 +77,7 @@ std::optional<CentreTarget> RunCentreList(int c, std::span<const LabelRecord> la
   return MessierChoice(labels, choice);
 }
 
-std::optional<CentreTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent) {
+std::optional<SearchTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent) {
   QInputDialog input(parent);
   input.setObjectName("DATABASESEARCH");
   input.setWindowTitle(QString::fromStdString(std::string(kSearchDialogCaption)));

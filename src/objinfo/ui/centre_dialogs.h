@@ -41,12 +41,12 @@ inline constexpr int kDatabaseSearch = 148;
 ListSelectDialog* MakeCentreListDialog(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
 
 // Runs command 143, 144 or 145: the list, then the choice's target.
-std::optional<CentreTarget> RunCentreList(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
+std::optional<SearchTarget> RunCentreList(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
 
 // Runs the database search: the text-input dialog "Center on Database
 // Search" (room for 255 characters), the search under the wait cursor, and
 // "Database search was unsuccessful." (caption "Database Search",
 // information icon) when nothing matched.
-std::optional<CentreTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent);
+std::optional<SearchTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent);
 
 }  // namespace cv
