@@ -43,10 +43,18 @@ enum class Centre { kDefault, kSun, kMoon, kPlanet };
 class ChartHost : public IdentifyHost {
  public:
   // Draws the fixture sky at `local` (zone 0) centred as asked.
+  // `realData`: a folder of real catalogues to use instead of the fixture.
   explicit ChartHost(Centre centre = Centre::kDefault, int planet = 4,
-                     DateTime local = DateTime{2024, 1, 15, 21, 0}) {
+                     DateTime local = DateTime{2024, 1, 15, 21, 0}, const std::string& realData = "") {
     WidgetsApp();
-    data = LoadFixture();
+    if (realData.empty()) {
+      data = LoadFixture();
+    } else {
+      data = std::make_unique<FixtureData>();
+      LoadDrawingCatalogues(realData, data->catalogues);
+      if (OpenSaoCatalogue(realData, *data->sao)) AllocateSaoBuffers(*data->sao);
+      OpenDetailCatalogues(realData, data->details);
+    }
     settings = DefaultSettings();
     settings.timeZone = 0;
     settings.daylightSaving = 0;
@@ -61,6 +69,7 @@ class ChartHost : public IdentifyHost {
     settings.timeHour = local.hour;
     settings.timeMinute = local.minute;
     terms = MakePlanetaryTerms();
+    if (!realData.empty()) LoadPlanetaryTerms(*terms, realData);
     caches = std::make_unique<EpochCaches>();
     const BodyEngine engine{*terms, *caches};
     BodyPlace p;

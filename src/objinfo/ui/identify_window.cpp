@@ -207,6 +207,7 @@ void IdentifyWindow::ShowImageOfObject() {
   if (imagePath_.empty()) return;
   if (!showImage(host_.ImageViewer(), imagePath_, this)) {
     host_.Shared().imageViewerAvailable = false;
+    host_.ImageViewerFailed();
     if (auto* b = findChild<QPushButton*>("14")) b->setEnabled(false);
   }
 }

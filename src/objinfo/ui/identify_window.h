@@ -52,6 +52,9 @@ class IdentifyHost {
   virtual std::string ImageViewer() = 0;
   virtual std::string ImageDir() = 0;
   virtual void Beep() {}
+  // The viewer could not be started: image display is off for the run
+  // (until Show Images Setup is confirmed again).
+  virtual void ImageViewerFailed() {}
   // The window closed (by Quit, Center, Next past the last, a telescope
   // success or the next click); the host forgets its pointer.
   virtual void IdentifyClosed() {}
