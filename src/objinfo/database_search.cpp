@@ -1,5 +1,7 @@
 #include "objinfo/database_search.h"
 
+#include <algorithm>
+
 #include "text/text_utils.h"
 
 namespace cv {
@@ -39,6 +41,32 @@ std::optional<std::int32_t> WholeNumber(std::string_view s) {
   return v;
 }
 
+// Reads records 0..count-1 of `file` in order, many per read, calling
+// visit(n, bytes) for each record that could be read until visit returns
+// true; a block that cannot be read whole is read record by record, so a
+// damaged or missing record is skipped and the scan goes on. Returns the
+// record visit stopped at, or -1.
+template <typename Visit>
+int ScanRecords(RecordFile& file, std::size_t count, std::size_t size, Visit visit) {
+  constexpr std::size_t kBlock = 256;
+  std::vector<std::uint8_t> buffer(kBlock * size);
+  for (std::size_t first = 0; first < count; first += kBlock) {
+    const std::size_t n = count - first < kBlock ? count - first : kBlock;
+    const std::span<std::uint8_t> block(buffer.data(), n * size);
+    if (file.ReadRecords(static_cast<std::int64_t>(first), block)) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (visit(first + k, block.subspan(k * size, size))) return static_cast<int>(first + k);
+      continue;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::span<std::uint8_t> one(buffer.data(), size);
+      if (file.ReadRecords(static_cast<std::int64_t>(first + k), one) && visit(first + k, one))
+        return static_cast<int>(first + k);
+    }
+  }
+  return -1;
+}
+
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Whether the comma-separated list `names` holds `name` as one element.
@@ -66,24 +94,22 @@ SearchResult CatalogueNumberStep(const std::string& query, const SearchCatalogue
   if (StartsWith(query, "SAO") && query.size() > 3) {
     const auto n = WholeNumber(std::string_view(query).substr(3));
     if (!n) return {};
-    for (std::size_t i = 0; i < kBrightStarDetailCount && i < stars; ++i) {
-      BrightStarDetail d;
-      if (ReadBrightStarDetail(*c.details, static_cast<std::int32_t>(i), d) && d.saoNumber == *n)
-        return Found(SearchStep::kSaoNumber, static_cast<int>(i), c.brightStars[i].ra,
-                     c.brightStars[i].dec, true);
-    }
-    return {};
+    const int i = ScanRecords(c.details->brightStarFile, std::min(kBrightStarDetailCount, stars),
+                              kBrightStarDetailSize, [&](std::size_t, std::span<const std::uint8_t> b) {
+                                return DecodeBrightStarDetail(b).saoNumber == *n;
+                              });
+    if (i < 0) return {};
+    return Found(SearchStep::kSaoNumber, i, c.brightStars[i].ra, c.brightStars[i].dec, true);
   }
   if (StartsWith(query, "HD")) {
     const auto n = WholeNumber(std::string_view(query).substr(2));
     if (!n) return {};
-    for (std::size_t i = 0; i < kBrightStarDetailCount && i < stars; ++i) {
-      BrightStarDetail d;
-      if (ReadBrightStarDetail(*c.details, static_cast<std::int32_t>(i), d) && d.hdNumber == *n)
-        return Found(SearchStep::kHdNumber, static_cast<int>(i), c.brightStars[i].ra,
-                     c.brightStars[i].dec, true);
-    }
-    return {};
+    const int i = ScanRecords(c.details->brightStarFile, std::min(kBrightStarDetailCount, stars),
+                              kBrightStarDetailSize, [&](std::size_t, std::span<const std::uint8_t> b) {
+                                return DecodeBrightStarDetail(b).hdNumber == *n;
+                              });
+    if (i < 0) return {};
+    return Found(SearchStep::kHdNumber, i, c.brightStars[i].ra, c.brightStars[i].dec, true);
   }
   if (StartsWith(query, "HR")) {
     const auto n = WholeNumber(std::string_view(query).substr(2));
@@ -181,15 +207,15 @@ SearchResult DatabaseSearch(std::string_view input, const SearchCatalogues& c) {
   // its comma-separated other names ("NGC 224, UGC 454").
   if (c.details != nullptr && c.details->deepSkyDetailOpen && !query.empty()) {
     int listed = -1;
-    for (std::size_t i = 0; i < kDeepSkyDetailCount && i < c.deepSky.size(); ++i) {
-      DeepSkyDetail d;
-      if (!ReadDeepSkyDetail(*c.details, static_cast<std::int32_t>(i), d)) continue;
-      const std::string others = SqueezeUpper(d.otherNames.Text());
-      if (SqueezeUpper(d.name.Text()) == query || others == query)
-        return Found(SearchStep::kDeepSkyName, static_cast<int>(i), c.deepSky[i].ra, c.deepSky[i].dec,
-                     true);
-      if (listed < 0 && ListsName(others, query)) listed = static_cast<int>(i);
-    }
+    const int i = ScanRecords(c.details->deepSkyFile, std::min(kDeepSkyDetailCount, c.deepSky.size()),
+                              kDeepSkyDetailSize, [&](std::size_t n, std::span<const std::uint8_t> b) {
+                                const DeepSkyDetail d = DecodeDeepSkyDetail(b);
+                                const std::string others = SqueezeUpper(d.otherNames.Text());
+                                if (SqueezeUpper(d.name.Text()) == query || others == query) return true;
+                                if (listed < 0 && ListsName(others, query)) listed = static_cast<int>(n);
+                                return false;
+                              });
+    if (i >= 0) return Found(SearchStep::kDeepSkyName, i, c.deepSky[i].ra, c.deepSky[i].dec, true);
     if (listed >= 0)
       return Found(SearchStep::kDeepSkyName, listed, c.deepSky[listed].ra, c.deepSky[listed].dec, true);
   }
