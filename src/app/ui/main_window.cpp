@@ -685,7 +685,9 @@ void MainWindow::DrawTargetMarker(bool atCentre) {
     identifyShared_.markerX = (r.left + r.right) / 2;
     identifyShared_.markerY = (r.top + r.bottom) / 2;
   }
-  if (identifyShared_.markerShown) client_->update();
+  // Inside the paint of the client area the overlay follows the chart; a
+  // drawing outside it asks for that paint.
+  if (identifyShared_.markerShown && !inPaint_) client_->update();
 }
 
 std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,

@@ -107,8 +107,10 @@ void IdentifyWindow::Place() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect r = screen->geometry();
-  const ScreenPoint p = PlaceIdentifyDialog(object.x(), object.y(), r.width(), r.height(), width(), height());
-  move(p.x, p.y);
+  const QSize size = frameGeometry().size().expandedTo(this->size());
+  const ScreenPoint p = PlaceIdentifyDialog(object.x() - r.x(), object.y() - r.y(), r.width(), r.height(),
+                                            size.width(), size.height());
+  move(r.x() + p.x, r.y() + p.y);
 }
 
 void IdentifyWindow::ShowCandidate() {
@@ -243,6 +245,7 @@ IdentifyWindow* IdentifyAt(int x, int y, IdentifyHost& host, IdentifyWindow* ope
   if (candidates.empty()) return nullptr;
   auto* w = new IdentifyWindow(host, std::move(candidates), parent);
   w->show();
+  w->Place();
   return w;
 }
 

@@ -75,13 +75,15 @@ class IdentifyWindow : public QDialog {
   void Sync();
 
   int Current() const { return current_; }
+  // Moves the window to the screen corner opposite the object (its frame
+  // included once it is shown).
+  void Place();
   const CandidateTexts& Texts() const { return texts_; }
   // Starts the viewer; replaceable for tests (default: ShowImage).
   std::function<bool(const std::string& viewer, const std::string& path, QWidget* owner)> showImage;
 
  private:
   void ShowCandidate();
-  void Place();
   void SetText(int id, const std::string& latin1);
   void EraseMarker();
   void Close();
