@@ -73,6 +73,8 @@ QPrinter& SharedPrinter() {
 QFont PageFont(int logPixelsY) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(std::max(1, NearestInt(10.0 / 72.0 * std::max(1, logPixelsY))));
+  // No ligatures: "fi" stays two letters, so the PDF's text can be searched.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
