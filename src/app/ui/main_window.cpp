@@ -21,12 +21,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/command_ids.h"
 #include "app/list_select.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
+#include "chart/ui/print_chart.h"
 #include "platform/qt_canvas.h"
 #include "text/angle_format.h"
 
@@ -564,9 +566,15 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
 
 // The seam of the other subsystems: their windows are wired here as they
 // become part of the program. Until then their commands are greyed.
-bool MainWindow::SubsystemAvailable(Subsystem) { return false; }
+bool MainWindow::SubsystemAvailable(Subsystem s) { return s == Subsystem::kPrinting; }
 
-bool MainWindow::RunSubsystemCommand(Subsystem, int) {
+bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
+  if (s == Subsystem::kPrinting && commandId == cmd::kPrinterSetup) return RunPrinterSetup(this);
+  if (s == Subsystem::kPrinting && commandId == cmd::kPrintChart) {
+    // The page prints what the screen last computed; nothing is recomputed.
+    const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
+    return RunPrintChart(this, job);
+  }
   Beep();
   return false;
 }
