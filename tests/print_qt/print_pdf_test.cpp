@@ -24,6 +24,10 @@
 #include "render_pdf_tool.h"
 #include "settings/settings_file.h"
 
+// Fontconfig keeps its configuration for the life of the process; the leak
+// checker is told so, as it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cv {
 namespace {
 

@@ -1,11 +1,9 @@
 #include "render_pdf_tool.h"
 
+#include <QBuffer>
 #include <QImage>
-#include <QTemporaryFile>
-#include <QFileInfo>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <ostream>
 
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
@@ -14,6 +12,7 @@
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
+#include "common/atomic_file.h"
 #include "platform/qt_canvas.h"
 #include "settings/settings_file.h"
 
@@ -69,33 +68,27 @@ void SetLocalTime(Settings& s, const DateTime& local) {
   s.timeMinute = local.minute;
 }
 
-// Writes through a temporary file beside `path` and a rename.
-bool WriteBeside(const std::string& path, const std::function<bool(const QString&)>& write) {
-  QTemporaryFile temp(QFileInfo(QString::fromStdString(path)).absolutePath() +
-                      QStringLiteral("/.caelvista-XXXXXX"));
-  if (!temp.open()) return false;
-  temp.close();
-  if (!write(temp.fileName())) return false;
-  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  std::error_code ec;
-  std::filesystem::rename(temp.fileName().toStdString(), path, ec);
-  if (ec) return false;
-  temp.setAutoRemove(false);
-  return true;
-}
-
-bool WriteObjects(const std::string& path, const DrawnObjectTable& table) {
-  return WriteBeside(path, [&](const QString& file) {
-    std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
+bool WriteObjects(const std::string& path, const DrawnObjectTable& table, std::string* error) {
+  return WriteFileAtomically(path, [&](std::ostream& out) {
     for (std::size_t i = 0; i < table.count; ++i) {
       const DrawnObject& e = table.entries[i];
       const bool sao = (e.kind & 0xFF00) == kDrawnSaoStar;
       out << e.x << '\t' << e.y << '\t' << DrawnKindWord(e.kind) << '\t' << e.index << '\t'
           << (sao ? static_cast<int>(e.zone) : 0) << '\n';
     }
-    return static_cast<bool>(out.flush());
-  });
+    return static_cast<bool>(out);
+  }, error);
+}
+
+bool WritePng(const std::string& path, const QImage& image, std::string* error) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    *error = "the image could not be encoded";
+    return false;
+  }
+  return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             error);
 }
 
 }  // namespace
@@ -204,13 +197,13 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
 
   const PrintJob job{s, *state, cats, terms->planetaryTermsPresent};
   if (!WriteChartPdf(o.page, job, error)) return 1;
-  if (!r.out.empty() &&
-      !WriteBeside(r.out, [&](const QString& file) { return image.save(file, "PNG"); })) {
-    error = "cannot write " + r.out;
+  std::string reason;
+  if (!r.out.empty() && !WritePng(r.out, image, &reason)) {
+    error = "cannot write " + r.out + ": " + reason;
     return 1;
   }
-  if (!r.objectsFile.empty() && !WriteObjects(r.objectsFile, state->table)) {
-    error = "cannot write " + r.objectsFile;
+  if (!r.objectsFile.empty() && !WriteObjects(r.objectsFile, state->table, &reason)) {
+    error = "cannot write " + r.objectsFile + ": " + reason;
     return 1;
   }
   return 0;
