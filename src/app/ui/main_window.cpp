@@ -616,7 +616,7 @@ void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
   messages_.Show(this, std::string(caption), std::string(text), MessageSink::Icon::kExclamation);
 }
 
-void MainWindow::Beep() { Beep(); }
+void MainWindow::Beep() { messages_.Beep(); }
 
 // ---- SettingsHost --------------------------------------------------------
 
