@@ -89,6 +89,19 @@ class PrintedPage : public ::testing::Test {
 std::filesystem::path PrintedPage::dir_;
 fixture::LoadedSky* PrintedPage::sky_ = nullptr;
 
+// A computed Moon half a degree across at first quarter.
+BodyPlace Moon(double raHours, double decDegrees) {
+  BodyPlace p;
+  p.ra = raHours;
+  p.dec = decDegrees;
+  p.distance = 384000;
+  p.diameter = 0.5;
+  p.phase = 90;
+  p.valid = true;
+  p.stale = false;
+  return p;
+}
+
 bool IsStarDisc(const RecordedCall& c) {
   return c.op == CanvasOp::kEllipse && SameColour(c.pen.colour, kWhite) && !c.brush.hollow;
 }
@@ -99,7 +112,7 @@ bool IsLine(const RecordedCall& c, int width) {
 TEST_F(PrintedPage, LayersComeInThePageOrder) {
   const Settings s = OrionPage();
   // The Moon 4 degrees north of the centre, small enough for the point symbol.
-  state_->bodies.moon = BodyPlace{5.6, 4.0, 384000, 0.5, 90, 0, 0, true, false};
+  state_->bodies.moon = Moon(5.6, 4.0);
   // Where the page stands each time it asks whether to go on.
   std::vector<std::size_t> marks;
   const PageResult r = Draw(s, Letter(), [&] {
@@ -190,7 +203,7 @@ TEST_F(PrintedPage, MoonWithTerminatorOnlyFromFifthOfAnInch) {
   // A 2-degree page: sphereRadius = nearest(1462 / sin 1 deg) = 83770; a
   // Moon of 0.5 degree is nearest(2 x 83770 x sin 0.25 deg) = 731 units high.
   s.fieldSize = 2;
-  state_->bodies.moon = BodyPlace{5.6, 0.0, 384000, 0.5, 90, 0, 0, true, false};
+  state_->bodies.moon = Moon(5.6, 0.0);
   auto chartCalls = [&] {  // what follows the chart frame's five calls
     Draw(s);
     return std::vector<RecordedCall>(canvas_.calls.begin() + 5, canvas_.calls.end());
