@@ -6,11 +6,13 @@
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +279,39 @@ TEST_F(PrintPdf, ToolWritesThePdfOrSaysWhyNot) {
   o.page.path = (out_ / "missing" / "page.pdf").string();
   EXPECT_EQ(RunRenderPdf(o, error), 1);
   EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+}
+
+// The program itself: exit status and one line on stderr.
+TEST_F(PrintPdf, ProgramExitStatusAndOneLine) {
+  const QString program = QStringLiteral(CAELVISTA_BIN_DIR "/caelvista-render-pdf");
+  if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "caelvista-render-pdf is not built";
+  struct Case {
+    std::vector<QString> args;
+    int status;
+    const char* says;
+  };
+  const QString sky = QString::fromStdString((root_ / "sky").string());
+  const QString missing = QString::fromStdString((out_ / "missing" / "c.pdf").string());
+  const QString good = QString::fromStdString((out_ / "c.pdf").string());
+  std::vector<Case> cases = {
+      {{"--pdf", good, "--data", sky}, 0, ""},
+      {{"--pdf", missing, "--data", sky}, 1, "does not exist"},
+      {{"--pdf", good, "--dpi", "9999"}, 2, "--dpi"},
+  };
+  // sysfs refuses new files even to the superuser: a read-only folder.
+  if (fs::is_directory("/sys/kernel"))
+    cases.push_back({{"--pdf", "/sys/kernel/c.pdf", "--data", sky}, 1, "cannot write /sys/kernel/c.pdf"});
+  for (const Case& c : cases) {
+    QProcess p;
+    p.start(program, QStringList(c.args.begin(), c.args.end()));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), c.status) << c.says;
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    if (c.status == 1) EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+  }
+  EXPECT_TRUE(fs::exists(out_ / "c.pdf"));
+  EXPECT_FALSE(fs::exists(out_ / "missing"));
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own notes about the session (no runtime folder, no window system)
+  // would bury the one line a failure prints.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+      std::fprintf(stderr, "caelvista-render-pdf: %s\n", text.toLocal8Bit().constData());
+  });
   QGuiApplication app(argc, argv);
   const int code = cv::RunRenderPdf(options, error);
   if (code != 0) std::fprintf(stderr, "caelvista-render-pdf: %s\n", error.c_str());
