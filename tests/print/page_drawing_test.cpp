@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,48 @@ TEST_F(PrintedPage, DamagedSettingsAndDevicesGiveAPageOrAMessage) {
   EXPECT_EQ(Draw(s).layout.symbolScale, 0.5);
   s.chartSymbolScale = nan;
   EXPECT_EQ(Draw(s).layout.symbolScale, 1.0);
+}
+
+// Settings records of random bytes (with a plausible time and some trails)
+// and devices of random metrics: every page is drawn or refused with a
+// message, and nothing drawn strays far outside the device.
+TEST_F(PrintedPage, RandomSettingsRecordsPrintSafely) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> dpi(-50, 2000);
+  for (int round = 0; round < 60; ++round) {
+    SettingsImage image{};
+    for (auto& b : image) b = static_cast<std::uint8_t>(byte(rng));
+    const Settings s = DecodeSettings(image);
+    state_ = std::make_unique<ChartState>();
+    state_->recomputeNeeded = round % 2 == 0;
+    state_->bodies.moon = Moon(byte(rng) / 10.0, byte(rng) - 128.0);
+    state_->bodies.moon.diameter = byte(rng) / 8.0;
+    state_->bodies.moon.phase = byte(rng) * 3.0;
+    for (int slot = 0; slot < kTrailSlots; slot += 7) {
+      state_->trails.count[slot] = byte(rng);
+      for (int n = 0; n < kTrailEntries; ++n) {
+        state_->trails.ra[slot][n] = static_cast<std::uint16_t>(byte(rng) * 256);
+        state_->trails.dec[slot][n] = static_cast<std::int16_t>(byte(rng) * 128 - 16384);
+        state_->trails.azimuth[slot][n] = byte(rng) * 1.5;
+        state_->trails.altitude[slot][n] = byte(rng) - 128.0;
+      }
+    }
+    PageDevice d = Letter(round % 3 == 0 ? dpi(rng) : 300);
+    if (round % 4 == 1) d.logPixelsY = dpi(rng);
+    if (round % 5 == 2) d.offsetX = d.offsetY = byte(rng) * 10;
+    canvas_.calls.clear();
+    const PageResult r = Draw(s, d);
+    if (r.outcome != PageOutcome::kDrawn) {
+      EXPECT_FALSE(r.message.empty()) << round;
+      continue;
+    }
+    for (const RecordedCall& c : canvas_.calls) {
+      if (c.op == CanvasOp::kTextOut) continue;
+      EXPECT_LT(std::abs(c.a), 1 << 24) << round;
+      EXPECT_LT(std::abs(c.b), 1 << 24) << round;
+    }
+  }
 }
 
 }  // namespace
