@@ -84,7 +84,10 @@ void DefineEphemOptions(tool::Cli& cli, EphemRequest& r) {
                  return true;
                });
   cli.AddFlag("--high", "high accuracy: the planetary series", r.high);
-  cli.AddFlag("--low", "low accuracy: the short methods", r.low);
+  cli.AddFlag("--low",
+              "low accuracy: mean elements of 1990, no perturbations: planets 4'-43' off (median), up to "
+              "3.4 deg (Mars) over 1950-2050",
+              r.low);
   cli.AddFlag("--no-nutation", "leave out nutation", r.noNutation);
   cli.AddFlag("--no-aberration", "leave out aberration", r.noAberration);
   cli.AddFlag("--no-light-time", "leave out light time", r.noLightTime);
