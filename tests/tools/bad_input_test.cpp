@@ -48,12 +48,16 @@ struct BadInput {
 };
 
 const std::vector<std::string> kAllTools = {"caelvista-settings", "caelvista-ephem", "caelvista-render",
-                                            "caelvista-catalogs", "caelvista-accuracy"};
+                                            "caelvista-catalogs", "caelvista-accuracy", "caelvista-render-pdf"};
 
 std::vector<BadInput> BadInputs() {
   const std::vector<std::string> place = {"--lat", "44.6", "--lon-west", "63.6"};
   const auto ephem = [&](std::vector<std::string> args) {
     if (std::find(args.begin(), args.end(), "--lat") == args.end()) args.insert(args.end(), place.begin(), place.end());
+    return args;
+  };
+  const auto pdf = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--pdf", "page.pdf", "--data", "data"});
     return args;
   };
   const auto render = [](std::vector<std::string> args) {
@@ -63,6 +67,7 @@ std::vector<BadInput> BadInputs() {
   return {
       {"a day the month does not have", 2, "--utc 2023-02-29 12:00: February 2023 has 28 days",
        {{"caelvista-ephem", ephem({"--utc", "2023-02-29 12:00"})},
+        {"caelvista-render-pdf", pdf({"--utc", "2023-02-29 12:00"})},
         {"caelvista-render", render({"--utc", "2023-02-29 12:00"})}}},
       {"a month and time out of range", 2, "--local 2024-13-45 25:99: month must be within 1..12",
        {{"caelvista-ephem", ephem({"--local", "2024-13-45 25:99"})},
@@ -71,7 +76,8 @@ std::vector<BadInput> BadInputs() {
        {{"caelvista-ephem", ephem({"--utc", "1582-10-10T12:00"})},
         {"caelvista-render", render({"--utc", "1582-10-10T12:00"})}}},
       {"a latitude beyond the pole", 2, "--lat 91: latitude must be within -90..90",
-       {{"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "91", "--lon-west", "0"}},
+       {{"caelvista-render-pdf", pdf({"--lat", "91"})},
+        {"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "91", "--lon-west", "0"}},
         {"caelvista-render", render({"--lat", "91"})}}},
       {"a longitude beyond the date line", 2, "--lon-west 400: longitude must be within -180..180",
        {{"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "0", "--lon-west", "400"}},
@@ -84,7 +90,8 @@ std::vector<BadInput> BadInputs() {
         {"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--bogus"})},
         {"caelvista-render", render({"--bogus"})},
         {"caelvista-catalogs", {"out", "--bogus"}},
-        {"caelvista-accuracy", {"data", "--bogus"}}}},
+        {"caelvista-accuracy", {"data", "--bogus"}},
+        {"caelvista-render-pdf", pdf({"--bogus"})}}},
       {"an option without its value", 2, "needs a value",
        {{"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "1", "--lon-west"}},
         {"caelvista-render", render({"--settings"})},
@@ -93,12 +100,14 @@ std::vector<BadInput> BadInputs() {
        "junk.cfg: not a usable settings file: it does not start with the settings identifier 12345",
        {{"caelvista-settings", {"set", "junk.cfg", "showGrid=1"}},
         {"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--settings", "junk.cfg"}},
-        {"caelvista-render", render({"--settings", "junk.cfg"})}}},
+        {"caelvista-render", render({"--settings", "junk.cfg"})},
+        {"caelvista-render-pdf", pdf({"--settings", "junk.cfg"})}}},
       {"a missing data folder", 1, "folder nowhere not found",
        {{"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--data", "nowhere"})},
         {"caelvista-render", {"--out", "sky.png", "--data", "nowhere"}},
         {"caelvista-catalogs", {"out", "--sources", "nowhere"}},
-        {"caelvista-accuracy", {"nowhere"}}}},
+        {"caelvista-accuracy", {"nowhere"}},
+        {"caelvista-render-pdf", {"--pdf", "page.pdf", "--data", "nowhere"}}}},
   };
 }
 

@@ -27,7 +27,8 @@ TEST(Readme, EachToolSectionShowsItsHelp) {
   ASSERT_FALSE(readme.empty());
   TempDir dir("caelvista-readme");
   for (const std::string tool :
-       {"caelvista-settings", "caelvista-ephem", "caelvista-render", "caelvista-catalogs", "caelvista-accuracy"}) {
+       {"caelvista-settings", "caelvista-ephem", "caelvista-render", "caelvista-catalogs", "caelvista-accuracy",
+        "caelvista-render-pdf"}) {
     if (!ToolBuilt(tool)) continue;
     const ToolRun help = RunTool(tool, {"--help"}, dir.Path(), dir.Path());
     ASSERT_EQ(help.exitCode, 0) << tool;

@@ -150,7 +150,8 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
     o.utc.reset();
     o.local.reset();
     if (o.instant.time) (o.instant.isLocal ? o.local : o.utc) = o.instant.time;
-    if (o.out.empty() && o.framesDir.empty()) return std::string("give --out FILE.png or --frames DIR");
+    if (o.out.empty() && o.framesDir.empty() && o.pdf.empty())
+      return std::string("give --out FILE.png or --frames DIR");
     if (!o.framesDir.empty() && o.steps < 1) return "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
     return std::string();
   });
