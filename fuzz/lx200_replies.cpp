@@ -2,6 +2,7 @@
 // alone and inside whole exchanges fed with arbitrary device bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -34,14 +35,16 @@ class ScriptLink : public cv::SerialLink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   double a = 0, b = 0;
-  cv::ParseLx200Ra(text, a);
-  cv::ParseLx200Dec(text, b);
+  // Whatever the parsers accept is a position in range.
+  if (cv::ParseLx200Ra(text, a) && !(a >= 0 && a < 24)) std::abort();
+  if (cv::ParseLx200Dec(text, b) && !(b >= -90 && b <= 90)) std::abort();
   int v1 = 0, v2 = 0;
   if (cv::ParseEncoderReply(text, v1, v2)) {
     int c1 = 0, c2 = 0;
     const cv::EncoderAxes axes{4000, 8192, true, false};
     cv::ValuesToCounts(axes, v1, v2, c1, c2);
     cv::CountsToAngles(axes, v1, c1, c2, a, b);
+    if (!(a >= 0 && a < 360 && b >= -90 && b <= 90)) std::abort();
   }
   {
     ScriptLink link(text);
