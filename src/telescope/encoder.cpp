@@ -108,6 +108,20 @@ void CountsToAngles(const EncoderAxes& axes, int altZero, int count1, int count2
   if (theta <= -90) theta = -90;
 }
 
+bool ParseEncoderResolution(std::string_view text, int& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.size() > 6) return false;
+  long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < kEncoderMinResolution || v > kEncoderMaxResolution) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
 std::string EncoderResolutionCommand(const EncoderAxes& axes) {
   const EncoderAxes ax = ClampedAxes(axes.resolution1, axes.resolution2, axes.reverse1, axes.reverse2);
   char buf[64];

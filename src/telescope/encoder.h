@@ -54,6 +54,10 @@ void ValuesToCounts(const EncoderAxes& axes, int value1, int value2, int& count1
 // so phi turns by 180 degrees.
 void CountsToAngles(const EncoderAxes& axes, int altZero, int count1, int count2, double& phi, double& theta);
 
+// A resolution typed in the encoder settings dialog: a whole number from
+// 1024 to 32768 (spaces around it allowed).
+bool ParseEncoderResolution(std::string_view text, int& value);
+
 // The "Z" command: "Z", tab, "+", 2048/R1 with 4 decimals, tab, "+", 2048/R2,
 // carriage return ("Z\t+0.5120\t+0.5120\r" for 4000 steps).
 std::string EncoderResolutionCommand(const EncoderAxes& axes);

@@ -58,6 +58,25 @@ TEST(EncoderCounts, OffsetClampAndReverse) {
   EXPECT_EQ(odd.resolution2, kEncoderMaxResolution);
 }
 
+TEST(EncoderResolutionEntry, WholeNumbersFrom1024To32768) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"1024", true, 1024}, {"32768", true, 32768}, {" 4000 ", true, 4000}, {"1023", false, 0},
+      {"32769", false, 0},  {"", false, 0},         {"4000.0", false, 0},   {"-4000", false, 0},
+      {"40x0", false, 0},   {"99999999999999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    int v = -1;
+    EXPECT_EQ(ParseEncoderResolution(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
 TEST(EncoderAngles, ReferenceQuarterTurnAndOverTheTop) {
   const EncoderAxes axes{4000, 4000, false, false};
   struct Case {
