@@ -234,6 +234,7 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   geometry_.panelWidth = 17 * fm.averageCharWidth();
   geometry_.smallScreen = data_.smallScreen;
 
+  telescope_ = std::make_unique<TelescopeController>(settings_.settings, static_cast<TelescopeChart&>(*this));
   BuildMenu();
   crossCursor_ = new QCursor(Bitmap("WHITECROSS"), 15, 15);
   solarCursor_ = new QCursor(Bitmap("SSCURSOR"), 15, 15);
@@ -265,6 +266,7 @@ MainWindow::~MainWindow() {
   // Shut-down: drawing objects, cursors, the off-screen bitmap, the system
   // colours, the open catalogue files.
   timer_.stop();
+  telescope_.reset();  // panels closed, the telescope stopped, the port closed
   canvas_.reset();
   image_ = QImage();
   delete crossCursor_;
@@ -564,11 +566,46 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
 
 // The seam of the other subsystems: their windows are wired here as they
 // become part of the program. Until then their commands are greyed.
-bool MainWindow::SubsystemAvailable(Subsystem) { return false; }
+bool MainWindow::SubsystemAvailable(Subsystem s) { return s == Subsystem::kTelescope && telescope_; }
 
-bool MainWindow::RunSubsystemCommand(Subsystem, int) {
+bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
+  if (s == Subsystem::kTelescope && telescope_) {
+    telescope_->OnCommand(commandId);
+    return true;
+  }
   Beep();
   return false;
+}
+
+// ---- TelescopeChart --------------------------------------------------------
+
+bool MainWindow::ProjectToChart(std::int32_t ra, std::int32_t dec, int& x, int& y) {
+  const PixelRect rect = ChartRect();
+  const ChartView view = MakeChartView(rect, settings_.settings);
+  return ProjectPoint(view, ra, dec, x, y) && rect.Contains(x, y);
+}
+
+void MainWindow::CentreChart(std::uint16_t ra, std::int16_t dec, bool mark) {
+  Settings& s = settings_.settings;
+  s.centreRa = static_cast<std::uint16_t>(ra % 65520);
+  s.centreDec = static_cast<std::int16_t>(std::clamp<std::int32_t>(dec, -32760, 32760));
+  DoPaint(DrawingMode::kRedraw, mark);
+}
+
+void MainWindow::RepaintChart() {
+  if (client_) client_->update();
+}
+
+double MainWindow::EpochNow() { return DecimalYear(chart_->universalTime); }
+
+void MainWindow::SettingsChanged(bool undoable) {
+  if (undoable) SaveUndo(settings_, *this);
+  MarkSettingsChanged(settings_);
+}
+
+QRect MainWindow::ClientRectGlobal() {
+  if (!client_) return geometry();
+  return QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size());
 }
 
 bool MainWindow::EditOrbitEntry(int, OrbitEntry&) { return false; }
@@ -608,7 +645,7 @@ void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
   messages_.Show(this, std::string(caption), std::string(text), MessageSink::Icon::kExclamation);
 }
 
-void MainWindow::Beep() { Beep(); }
+void MainWindow::Beep() { messages_.Beep(); }
 
 // ---- SettingsHost --------------------------------------------------------
 
@@ -687,6 +724,14 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   painter.drawPixmap(20, y14 - (large ? 16 : 12), zoomOut_);
   painter.drawPixmap(w - (large ? 52 : 45), y14 - (large ? 16 : 12), zoomIn_);
   painter.drawPixmap(1, geometry_.RowY(geometry_.TimeRow()) + 5, timeChange_);
+  // The telescope marker, clipped to the chart area.
+  if (telescope_) {
+    const PixelRect chart = ChartRect();
+    painter.save();
+    painter.setClipRect(QRect(chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top));
+    telescope_->PaintMarker(painter);
+    painter.restore();
+  }
   // The rubber band or the separation line, inverting what lies below.
   if (leftDrag_ || rightDrag_) {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
