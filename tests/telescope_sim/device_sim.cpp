@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -254,6 +255,13 @@ double Lx200Simulator::TargetDecDegrees() {
 }
 
 void Lx200Simulator::Advance() {
+  const double now = NowSeconds();
+  if (lastMotion_ >= 0 && (moveNorth_ != 0 || moveEast_ != 0)) {
+    const double step = (now - lastMotion_) * moveRate_;
+    dec_ = std::clamp(dec_ + moveNorth_ * step, -90.0, 90.0);
+    ra_ = std::fmod(ra_ + moveEast_ * step / 15.0 + 24.0, 24.0);
+  }
+  lastMotion_ = now;
   if (slewStart_ < 0) return;
   const double seconds = slewSeconds_.load();
   const double f = seconds <= 0 ? 1.0 : (NowSeconds() - slewStart_) / seconds;
@@ -354,6 +362,22 @@ std::string Lx200Simulator::Command(const std::string& cmd) {
   if (cmd == "D") return slewStart_ >= 0 ? "\x7f#" : "#";
   if (cmd == "U") {
     longFormat_ = !longFormat_;
+    return "";
+  }
+  if (cmd.size() == 2 && (cmd[0] == 'M' || cmd[0] == 'Q')) {
+    const int on = cmd[0] == 'M' ? 1 : 0;
+    if (cmd[1] == 'n') moveNorth_ = on;
+    if (cmd[1] == 's') moveNorth_ = -on;
+    if (cmd[1] == 'e') moveEast_ = on;
+    if (cmd[1] == 'w') moveEast_ = -on;
+    return "";
+  }
+  if (cmd == "Q") {
+    moveNorth_ = moveEast_ = 0;
+    return "";
+  }
+  if (cmd.size() == 2 && cmd[0] == 'R') {
+    moveRate_ = cmd[1] == 'S' ? 2.0 : cmd[1] == 'M' ? 0.5 : cmd[1] == 'C' ? 0.1 : 0.01;
     return "";
   }
   if (starts("SL") || starts("St") || starts("Sg") || starts("SG")) return "1";

@@ -70,8 +70,10 @@ class DeviceSimulator {
 };
 
 // An LX200 mount. Accepts commands with or without a leading "#", the short
-// and long coordinate formats, answers ACK with "P", and slews to a target
-// instantly or over slewSeconds.
+// and long coordinate formats, answers ACK with "P", slews to a target
+// instantly or over slewSeconds, and moves while a motion command (":Mn#" ..)
+// runs, at the chosen rate (slew 2, find 0.5, centre 0.1, guide 0.01 degree
+// a second) until its stop command.
 class Lx200Simulator : public DeviceSimulator {
  public:
   Lx200Simulator() = default;
@@ -110,6 +112,9 @@ class Lx200Simulator : public DeviceSimulator {
   double targetRa_ = 0, targetDec_ = 0;
   double slewFromRa_ = 0, slewFromDec_ = 0;
   double slewStart_ = -1;
+  int moveNorth_ = 0, moveEast_ = 0;  // -1, 0, +1
+  double moveRate_ = 0.1;             // degrees a second
+  double lastMotion_ = -1;
   std::atomic<bool> longFormat_{false};
   std::atomic<bool> silentAck_{false};
   std::atomic<char> gotoAnswer_{'0'};

@@ -65,16 +65,20 @@ bool TelescopeController::AskYesNo(std::string_view caption, std::string_view te
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+// Room for the window frame and the scroll bar, which the window system adds
+// only once the window is shown.
+constexpr int kFrameAllowance = 40;
+
 void TelescopeController::PlaceBottomLeft(QWidget* w) {
   w->adjustSize();
   const QRect r = chart_.ClientRectGlobal();
-  w->move(r.left() + 4, r.bottom() - w->frameGeometry().height() - 4);
+  w->move(r.left() + 4, r.bottom() - w->height() - kFrameAllowance);
 }
 
 void TelescopeController::PlaceBottomRight(QWidget* w) {
   w->adjustSize();
   const QRect r = chart_.ClientRectGlobal();
-  w->move(r.right() - w->frameGeometry().width() - 4, r.bottom() - w->frameGeometry().height() - 4);
+  w->move(r.right() - w->width() - kFrameAllowance, r.bottom() - w->height() - kFrameAllowance);
 }
 
 void TelescopeController::ShowCoordinatesWindow(bool open) {

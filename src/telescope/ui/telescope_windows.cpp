@@ -29,6 +29,7 @@ QString ScopeText(const std::string& latin1) { return QString::fromLatin1(latin1
 ScopeCoordinatesWindow::ScopeCoordinatesWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName("LX200_COORDINATES");
   setWindowTitle("Scope Coordinates");
+  setMinimumWidth(fontMetrics().horizontalAdvance("Scope Coordinates") + 120);  // the title fits
   auto* layout = new QVBoxLayout(this);
   for (int i = 0; i < 2; ++i) {
     lines_[i] = new QLabel(this);
@@ -103,6 +104,7 @@ QAbstractButton* TelescopeControlWindow::Control(int id) const {
 CenterScopeWindow::CenterScopeWindow(QWidget* parent, std::function<void()> star) : QDialog(parent, Qt::Tool) {
   setObjectName("CENTER_SCOPE");
   setWindowTitle("Center Scope");
+  setMinimumWidth(fontMetrics().horizontalAdvance("Center Scope") + 120);
   auto* layout = new QVBoxLayout(this);
   for (int i = 0; i < 2; ++i) {
     lines_[i] = new QLabel(this);
