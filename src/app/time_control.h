@@ -75,7 +75,8 @@ class TimeHost {
   // Drops the identification marker (a new time makes it wrong).
   virtual void DropIdentifyMarker() = 0;
   virtual void Beep() = 0;
-  // Recomputes and applies the menu state (UpdateMenuState).
+  // Recomputes and applies the menu state: a window driving the commands
+  // calls RefreshMenuState(context, host) (commands.h).
   virtual void RefreshMenus() = 0;
   // The low-memory check of the main window.
   virtual void CheckFreeMemory() = 0;
