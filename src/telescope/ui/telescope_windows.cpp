@@ -76,7 +76,9 @@ TelescopeControlWindow::TelescopeControlWindow(QWidget* parent, std::function<vo
                                                      {panel_id::kRateGuide, "Guide"},
                                                      {panel_id::kFocusSlow, "Focus S"},
                                                      {panel_id::kFocusFast, "Focus F"}};
-  for (const auto& [id, text] : rateButtons) {
+  for (const auto& row : rateButtons) {
+    const int id = row.first;
+    const char* text = row.second;
     auto* r = new QRadioButton(text, this);
     r->setObjectName(Id(id));
     rateGroup->addButton(r);
@@ -241,7 +243,9 @@ AltAlignDialog::AltAlignDialog(QWidget* parent, int currentAngle) : QDialog(pare
   controls_[currentAngle == 0 ? 100 : 101]->setChecked(true);
   auto* buttons = new QHBoxLayout;
   const std::pair<int, const char*> pushes[] = {{3, "1 Star"}, {4, "2 Star"}, {2, "Cancel"}};
-  for (const auto& [id, text] : pushes) {
+  for (const auto& row : pushes) {
+    const int id = row.first;
+    const char* text = row.second;
     auto* b = new QPushButton(text, this);
     b->setObjectName(Id(id));
     controls_[id] = b;
