@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,6 +22,8 @@
 #include <utility>
 
 #include "app/list_select.h"
+#include "app/ui/file_dialogs.h"
+#include "app/ui/list_dialog.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
@@ -581,28 +582,12 @@ std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const
   const ListDialogSpec spec = kind == ListDialogKind::kByCityTown
                                   ? CityTownList(names, std::string(initial))
                                   : CometAsteroidList(names);
-  const std::vector<std::string> shown = ListBoxItems(spec);
-  QStringList items;
-  for (const std::string& n : shown) items << FromLatin1(n);
-  const int row = InitialListRow(shown, spec.initial);
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, FromUtf8(spec.title), QString(), items,
-                                               std::max(0, row), false, &ok);
-  if (!ok) return std::nullopt;
-  const int index = static_cast<int>(items.indexOf(chosen));
-  return ListChoiceOnOk(shown, index);
+  return RunListSelectDialog(spec, this);
 }
 
 std::optional<std::string> MainWindow::ChooseFile(FileDialogKind kind) {
   if (fileChooser_) return fileChooser_(kind);
-  const QString dir = QString::fromStdString(context_->currentDir.string());
-  const bool orbit = kind == FileDialogKind::kOrbitLoad || kind == FileDialogKind::kOrbitSave;
-  const QString mask = orbit ? QStringLiteral("*.orb") : QStringLiteral("*.cfg");
-  const bool save = kind == FileDialogKind::kSettingsSave || kind == FileDialogKind::kOrbitSave;
-  const QString name = save ? QFileDialog::getSaveFileName(this, QString(), dir, mask)
-                            : QFileDialog::getOpenFileName(this, QString(), dir, mask);
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  return RunFileDialog(kind, QString::fromStdString(context_->currentDir.string()), this);
 }
 
 void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
