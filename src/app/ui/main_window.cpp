@@ -432,9 +432,10 @@ void MainWindow::LayoutPanel() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  // The scroll bars move along; the off-screen image is made for the new
+  // size, which marks the chart for drawing at the next paint.
   LayoutPanel();
   RecreateOffscreen();
-  chart_->redrawDue = true;
   setFocus();
 }
 
