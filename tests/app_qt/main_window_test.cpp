@@ -316,6 +316,21 @@ TEST(MainWindow, ExitPrompt) {
     }
     EXPECT_EQ(p.window->isVisible(), !c.closes);
   }
+  // Yes with a save that fails: the message, and the window stays open with
+  // the changes (the settings path is a folder nothing can replace).
+  {
+    Program p;
+    const auto blocker = p.folder.Path() / "blocked.cfg";
+    std::filesystem::create_directory(blocker);
+    p.settings->settingsPath = blocker.string();
+    p.settings->settingsChanged = true;
+    p.sink.answer = MessageSink::Answer::kYes;
+    EXPECT_FALSE(p.window->close());
+    EXPECT_TRUE(p.window->isVisible());
+    ASSERT_EQ(p.sink.shown.size(), 1u);
+    EXPECT_EQ(p.sink.shown[0].text, "Configuration file could not\r\nbe saved due to a disk error!");
+    EXPECT_TRUE(p.settings->settingsChanged);
+  }
   // Nothing changed: no question.
   Program quiet;
   EXPECT_TRUE(quiet.window->close());

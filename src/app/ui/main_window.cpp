@@ -985,8 +985,9 @@ bool MainWindow::ExitPrompt() {
                            "\r\n" + Text(text_id::kExitQuestion2);
   switch (messages_.AskYesNoCancel(this, Text(text_id::kExitCaption), text)) {
     case MessageSink::Answer::kYes:
-      SaveCommand(settings_, *this);
-      return true;
+      // A save that fails has shown its message; the window stays open so the
+      // changed settings are not lost (Save As can put them elsewhere).
+      return SaveCommand(settings_, *this);
     case MessageSink::Answer::kNo:
       return true;
     default:
