@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,6 +23,7 @@
 
 #include "app/command_ids.h"
 #include "app/list_select.h"
+#include "app/ui/file_dialogs.h"
 #include "objinfo/image_files.h"
 #include "objinfo/ui/centre_dialogs.h"
 #include "objinfo/ui/info_window.h"
@@ -38,6 +38,11 @@
 #include "text/angle_format.h"
 
 namespace cv {
+
+// The shared list dialog (app/ui/list_dialog.h, whose class name the centre
+// dialogs' header also uses, so only its entry point is declared here).
+std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec, QWidget* parent);
+
 namespace {
 
 QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -484,9 +489,10 @@ void MainWindow::LayoutPanel() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  // The scroll bars move along; the off-screen image is made for the new
+  // size, which marks the chart for drawing at the next paint.
   LayoutPanel();
   RecreateOffscreen();
-  chart_->redrawDue = true;
   setFocus();
 }
 
@@ -747,28 +753,12 @@ std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const
   const ListDialogSpec spec = kind == ListDialogKind::kByCityTown
                                   ? CityTownList(names, std::string(initial))
                                   : CometAsteroidList(names);
-  const std::vector<std::string> shown = ListBoxItems(spec);
-  QStringList items;
-  for (const std::string& n : shown) items << FromLatin1(n);
-  const int row = InitialListRow(shown, spec.initial);
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, FromUtf8(spec.title), QString(), items,
-                                               std::max(0, row), false, &ok);
-  if (!ok) return std::nullopt;
-  const int index = static_cast<int>(items.indexOf(chosen));
-  return ListChoiceOnOk(shown, index);
+  return RunListSelectDialog(spec, this);
 }
 
 std::optional<std::string> MainWindow::ChooseFile(FileDialogKind kind) {
   if (fileChooser_) return fileChooser_(kind);
-  const QString dir = QString::fromStdString(context_->currentDir.string());
-  const bool orbit = kind == FileDialogKind::kOrbitLoad || kind == FileDialogKind::kOrbitSave;
-  const QString mask = orbit ? QStringLiteral("*.orb") : QStringLiteral("*.cfg");
-  const bool save = kind == FileDialogKind::kSettingsSave || kind == FileDialogKind::kOrbitSave;
-  const QString name = save ? QFileDialog::getSaveFileName(this, QString(), dir, mask)
-                            : QFileDialog::getOpenFileName(this, QString(), dir, mask);
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  return RunFileDialog(kind, QString::fromStdString(context_->currentDir.string()), this);
 }
 
 void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
@@ -1044,8 +1034,9 @@ bool MainWindow::ExitPrompt() {
                            "\r\n" + Text(text_id::kExitQuestion2);
   switch (messages_.AskYesNoCancel(this, Text(text_id::kExitCaption), text)) {
     case MessageSink::Answer::kYes:
-      SaveCommand(settings_, *this);
-      return true;
+      // A save that fails has shown its message; the window stays open so the
+      // changed settings are not lost (Save As can put them elsewhere).
+      return SaveCommand(settings_, *this);
     case MessageSink::Answer::kNo:
       return true;
     default:
