@@ -23,7 +23,10 @@ QApplication* App() {
   static int argc = 1;
   static char name[] = "test_app_logic_qt";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  // One application per process, whichever test file asks first.
+  static QApplication* app = qobject_cast<QApplication*>(QApplication::instance())
+                                 ? qobject_cast<QApplication*>(QApplication::instance())
+                                 : new QApplication(argc, argv);
   return app;
 }
 
