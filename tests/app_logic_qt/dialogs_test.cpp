@@ -31,7 +31,7 @@ QApplication* App() {
 }
 
 struct Shown {
-  std::unique_ptr<ListSelectDialog> dialog;
+  std::unique_ptr<ListChoiceDialog> dialog;
   QListWidget* list;
   QPushButton* ok;
   QPushButton* cancel;
@@ -39,7 +39,7 @@ struct Shown {
 
 Shown Show(const ListDialogSpec& spec) {
   App();
-  Shown s{std::make_unique<ListSelectDialog>(spec), nullptr, nullptr, nullptr};
+  Shown s{std::make_unique<ListChoiceDialog>(spec), nullptr, nullptr, nullptr};
   s.list = s.dialog->findChild<QListWidget*>("3");
   s.ok = s.dialog->findChild<QPushButton*>("1");
   s.cancel = s.dialog->findChild<QPushButton*>("2");
@@ -94,7 +94,7 @@ TEST(ListDialog, DoubleClickChoosesOkWithoutSelectionGivesEmptyCancelRefuses) {
     App();
     QTimer::singleShot(0, [] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<ListSelectDialog*>(w); d && d->isVisible())
+        if (auto* d = qobject_cast<ListChoiceDialog*>(w); d && d->isVisible())
           d->findChild<QPushButton*>("2")->click();
     });
     EXPECT_EQ(RunListSelectDialog(CometAsteroidList({"Halley"})), std::nullopt);

@@ -76,7 +76,7 @@ void AnswerNextList(const QString& choice) {
   QTimer::singleShot(0, [choice] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
-      if (auto* list = qobject_cast<ListSelectDialog*>(w)) {
+      if (auto* list = qobject_cast<ListChoiceDialog*>(w)) {
         auto* box = list->findChild<QListWidget*>("3");
         const auto found = box->findItems(choice, Qt::MatchExactly);
         if (!found.isEmpty()) box->setCurrentItem(found.front());
