@@ -143,24 +143,30 @@ TEST(TimeScalesInUse, SunriseAndSunsetAsPublished) {
 // place of date (precessed from J2000.0 by the rigorous formulae) from the
 // sidereal time of UT, its crossing of the horizon found by bisection. Far
 // from 2000 and at 60 degrees of latitude, where the catalogue place left
-// unprecessed is minutes off (about 7 minutes for Sirius in 1900).
+// unprecessed is minutes off (about 7 minutes for Sirius in 1900); and a
+// star late in right ascension seen far west, where the first estimate of
+// the day exceeds a whole day (the next day's rising, moved back a day,
+// would be 4 minutes early).
 TEST(TimeScalesInUse, StarRiseAndSetMatchADirectSearchFarFrom2000) {
   RiseSetOptions options;
   options.refraction = true;
   const double h0 = DegToRad(-0.5667);
-  const double raJ2000 = 6.752477, decJ2000 = -16.716116;  // Sirius
+  const double sirius[2] = {6.752477, -16.716116}, fomalhaut[2] = {22.960833, -29.622222};
   struct Case {
     DateTime date;
-    double latitude, longitudeWest;
-  } cases[] = {{{1900, 1, 15, 0, 0}, 50.0, -10.0},
-               {{1900, 7, 15, 0, 0}, 45.0, 75.0},
-               {{2050, 3, 1, 0, 0}, 48.0, -150.0},
-               {{2050, 10, 1, 0, 0}, 60.0 - 16.7 - 10.0, 120.0}};
+    double latitude, longitudeWest, zone;
+    const double* star;  // J2000.0 right ascension (hours), declination (degrees)
+  } cases[] = {{{1900, 1, 15, 0, 0}, 50.0, -10.0, 0.0, sirius},
+               {{1900, 7, 15, 0, 0}, 45.0, 75.0, 0.0, sirius},
+               {{2050, 3, 1, 0, 0}, 48.0, -150.0, 0.0, sirius},
+               {{2050, 10, 1, 0, 0}, 60.0 - 16.7 - 10.0, 120.0, 0.0, sirius},
+               {{2024, 4, 10, 0, 0}, 20.0, 159.0, 11.0, fomalhaut}};
   for (const Case& c : cases) {
-    const Observer observer = At(c.latitude, c.longitudeWest);
+    const double raJ2000 = c.star[0], decJ2000 = c.star[1];
+    const Observer observer = At(c.latitude, c.longitudeWest, c.zone);
     const RiseSetResult r = FixedObjectRiseSet(options, raJ2000, decJ2000, c.date, observer, 0.0);
     ASSERT_EQ(r.status, kRisesAndSets) << c.date.year;
-    const double midnight = DateTimeToJulianDay(c.date);
+    const double midnight = DateTimeToJulianDay(c.date) + c.zone / 24.0;  // UT of local midnight
     // Altitude minus h0 at a UT Julian Day, from the place of that day.
     const auto above = [&](double jd) {
       double ra = raJ2000, dec = decJ2000;
