@@ -86,6 +86,21 @@ TEST(TimeScalesInUse, MoonAtAUniversalInstantStandsDeltaTLater) {
   EXPECT_LT(SeparationArcsec(atUt.ra, atUt.dec, bookLater.ra, bookLater.dec), 0.2);
 }
 
+// Example 33.a: Venus on 1992 December 20 at 0h TD, apparent alpha =
+// 21h04m41.454s, delta = -18 53' 16.84" (light time, nutation, aberration).
+// The book turns aberration in ecliptic form and adds the FK5 correction;
+// the fixture's series is 0.4" from the full one: within 1.5".
+TEST(TimeScalesInUse, VenusExampleKeepsItsDigitsReadAsDynamicalTime) {
+  EpochCaches caches;
+  SolarSystemOptions options = NutationOnly();
+  options.aberration = options.lightTime = true;
+  const PlanetPlace venus = PlanetPosition(options, VenusAndEarth(), caches,
+                                           InstantFromJulianDayTt(2448976.5), 1, At(0, 0));
+  EXPECT_LT(SeparationArcsec(venus.ra, venus.dec, 21 + 4 / 60.0 + 41.454 / 3600.0,
+                             -(18 + 53 / 60.0 + 16.84 / 3600.0)),
+            1.5);
+}
+
 // Example 15.a: Venus from Boston (42.3333 N, 71.0833 W) on 1988 March 20:
 // rises 12h25m, transits 19h41m, sets 2h55m UT (h0 = -0.5667 deg). Here the
 // whole search runs on the engine's own places of the three UT midnights.
