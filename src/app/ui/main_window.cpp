@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
+#include "app/command_ids.h"
 #include "app/list_select.h"
 #include "objinfo/image_files.h"
 #include "objinfo/ui/centre_dialogs.h"
@@ -31,6 +33,7 @@
 #include "chart/chart_view.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
+#include "chart/ui/print_chart.h"
 #include "platform/qt_canvas.h"
 #include "text/angle_format.h"
 
@@ -619,7 +622,7 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
 // become part of the program. Until then their commands are greyed.
 bool MainWindow::SubsystemAvailable(Subsystem s) {
   return s == Subsystem::kSettingsDialogs || s == Subsystem::kCentreLists || s == Subsystem::kInfoDialogs ||
-         s == Subsystem::kImageViewer;
+         s == Subsystem::kImageViewer || s == Subsystem::kPrinting;
 }
 
 bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
@@ -635,6 +638,14 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
         RunInfoDialog(commandId, settings_.settings, data_.planetaryTermsPresent ? data_.terms.get() : nullptr,
                       data_.caches.get(), chart_->universalTime, chart_->localTime, this);
         return true;
+      }
+      break;
+    case Subsystem::kPrinting:
+      if (commandId == cmd::kPrinterSetup) return RunPrinterSetup(this);
+      if (commandId == cmd::kPrintChart) {
+        // The page prints what the screen last computed; nothing is recomputed.
+        const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
+        return RunPrintChart(this, job);
       }
       break;
     default: break;
@@ -792,6 +803,9 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
     QMetaObject::invokeMethod(client_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
   }
   firstPaint_ = false;
+  if (firstChart_ && chart_->chartValid) {
+    QMetaObject::invokeMethod(this, std::exchange(firstChart_, nullptr), Qt::QueuedConnection);
+  }
 
   // The panel, then the chart from the off-screen image.
   const int w = geometry_.panelWidth;

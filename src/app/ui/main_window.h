@@ -114,6 +114,8 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void SetFreeMemoryProbe(std::function<std::optional<std::int64_t>()> probe) {
     freeMemory_ = std::move(probe);
   }
+  // Called once after the first paint that showed a chart.
+  void SetFirstChartObserver(std::function<void()> observer) { firstChart_ = std::move(observer); }
   // The clock (injectable for tests).
   void SetClock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
 
@@ -253,6 +255,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   QTimer timer_;
   std::function<std::optional<std::int64_t>()> freeMemory_;
   std::function<DateTime()> clock_;
+  std::function<void()> firstChart_;
 
   bool leftDrag_ = false, rightDrag_ = false;
   QPoint dragStart_, dragCurrent_;
