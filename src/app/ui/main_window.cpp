@@ -651,6 +651,7 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
       break;
     case Subsystem::kPrinting:
       if (commandId == cmd::kPrinterSetup) return RunPrinterSetup(this);
+      if (commandId == cmd::kChartSetup) return RunSettingsDialog(commandId, settings_, *this, context, this);
       if (commandId == cmd::kPrintChart) {
         // The page prints what the screen last computed; nothing is recomputed.
         const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
