@@ -144,11 +144,11 @@ TEST(MainWindow, AcceleratorsZoomAndSave) {
 TEST(MainWindow, MenuStatesFollowTheCommands) {
   Program p;
   EXPECT_FALSE(p.window->Action(150)->isEnabled());  // nothing to undo yet
-  // Items of subsystems the program does not have yet are grey; printing is
-  // there (Print Chart, Printer Setup).
-  for (int id : {246, 228, 242})
-    EXPECT_FALSE(p.window->Action(id)->isEnabled()) << id;
-  for (int id : {237, 236})
+  // Items of subsystems the program does not have yet are grey (the
+  // telescope); printing, Chart Setup and the settings and information
+  // dialogs are there.
+  EXPECT_FALSE(p.window->Action(246)->isEnabled());
+  for (int id : {237, 236, 241, 228, 242})
     EXPECT_TRUE(p.window->Action(id)->isEnabled()) << id;
   // Without the planetary series the comet/asteroid items are grey too.
   for (int id : {300, 301, 302, 244, 245, 192})
