@@ -657,6 +657,9 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
         const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
         return RunPrintChart(this, job);
       }
+      // Chart Setup: the values of the printed page.
+      if (HasSettingsDialogCommand(commandId))
+        return RunSettingsDialog(commandId, settings_, *this, context, this);
       break;
     case Subsystem::kTelescope:
       if (telescope_) {
