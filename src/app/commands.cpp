@@ -157,8 +157,7 @@ bool CurrentPlace(Body body, int index, CommandContext& ctx, CommandHost& host, 
   if (place->stale) {
     if (!ctx.engine) return false;
     const Settings& s = ctx.state.settings;
-    const DateTime ut = CurrentUniversalTime(s, host);
-    const BodyQuery q = BodyQueryFrom(s, ut);
+    const BodyQuery q = BodyQueryFrom(s, CurrentUniversalTime(s, host));
     BodyPlace fresh;
     bool ok = false;
     switch (body) {

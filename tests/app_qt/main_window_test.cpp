@@ -144,9 +144,10 @@ TEST(MainWindow, AcceleratorsZoomAndSave) {
 TEST(MainWindow, MenuStatesFollowTheCommands) {
   Program p;
   EXPECT_FALSE(p.window->Action(150)->isEnabled());  // nothing to undo yet
-  // Items of subsystems the program does not have yet are grey.
-  for (int id : {237, 236, 241, 228, 242})
-    EXPECT_FALSE(p.window->Action(id)->isEnabled()) << id;
+  // The dialogs, printing (Print Chart, Printer Setup), Set Colours and the
+  // Sun and Moon data are part of the program.
+  for (int id : {228, 242, 237, 236})
+    EXPECT_TRUE(p.window->Action(id)->isEnabled()) << id;
   // The telescope is part of the program: nothing enabled yet, so both
   // devices can be enabled and the LX200's time and site are grey.
   EXPECT_TRUE(p.window->Action(246)->isEnabled());
