@@ -144,8 +144,9 @@ TEST(MainWindow, AcceleratorsZoomAndSave) {
 TEST(MainWindow, MenuStatesFollowTheCommands) {
   Program p;
   EXPECT_FALSE(p.window->Action(150)->isEnabled());  // nothing to undo yet
-  // Printing, the settings and information dialogs are part of the program.
-  for (int id : {237, 236, 228, 242})
+  // The dialogs, printing (Print Chart, Printer Setup), Set Colours and the
+  // Sun and Moon data are part of the program.
+  for (int id : {228, 242, 237, 236})
     EXPECT_TRUE(p.window->Action(id)->isEnabled()) << id;
   // The telescope is part of the program: nothing enabled yet, so both
   // devices can be enabled and the LX200's time and site are grey.

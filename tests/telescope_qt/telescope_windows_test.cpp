@@ -15,6 +15,10 @@
 #include "telescope/ui/telescope_controller.h"
 #include "telescope_sim/device_sim.h"
 
+// Fontconfig keeps its configuration for the life of the process; the leak
+// checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cv {
 namespace {
 

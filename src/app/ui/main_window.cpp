@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,7 +24,6 @@
 
 #include "app/command_ids.h"
 #include "app/list_select.h"
-#include "app/ui/file_dialogs.h"
 #include "objinfo/image_files.h"
 #include "objinfo/ui/centre_dialogs.h"
 #include "objinfo/ui/info_window.h"
@@ -38,11 +38,6 @@
 #include "text/angle_format.h"
 
 namespace cv {
-
-// The shared list dialog (app/ui/list_dialog.h, whose class name the centre
-// dialogs' header also uses, so only its entry point is declared here).
-std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec, QWidget* parent);
-
 namespace {
 
 QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -256,6 +251,18 @@ class MainIdentifyHost final : public IdentifyHost {
     w_.timerState_.centreDecDeg = decDeg;
   }
   int TelescopeMode() override { return w_.TelescopeMode(); }
+  bool TwoStarAlignment() override { return w_.telescope_ && w_.telescope_->Session().Alignment().twoStar; }
+  bool CentreScope(double raHours, double decDeg) override {
+    if (!w_.telescope_) return false;
+    if (w_.telescope_->Mode() == 1) {  // the pending centre's position, without its flag
+      w_.timerState_.centreRaHours = raHours;
+      w_.timerState_.centreDecDeg = decDeg;
+    }
+    return w_.telescope_->CenterScope(raHours, decDeg);
+  }
+  bool SyncScope(double raHours, double decDeg) override {
+    return w_.telescope_ && w_.telescope_->Sync(raHours, decDeg);
+  }
   QPoint ChartToScreen(int x, int y) override { return w_.client_->mapToGlobal(QPoint(x, y)); }
   std::string ImageViewer() override { return w_.settings_.settings.imageViewer.Text(); }
   std::string ImageDir() override { return w_.settings_.settings.imageDir.Text(); }
@@ -489,10 +496,9 @@ void MainWindow::LayoutPanel() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  // The scroll bars move along; the off-screen image is made for the new
-  // size, which marks the chart for drawing at the next paint.
   LayoutPanel();
   RecreateOffscreen();
+  chart_->redrawDue = true;
   setFocus();
 }
 
@@ -630,8 +636,7 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
 // become part of the program. Until then their commands are greyed.
 bool MainWindow::SubsystemAvailable(Subsystem s) {
   return s == Subsystem::kSettingsDialogs || s == Subsystem::kCentreLists || s == Subsystem::kInfoDialogs ||
-         s == Subsystem::kImageViewer || s == Subsystem::kPrinting ||
-         (s == Subsystem::kTelescope && telescope_);
+         s == Subsystem::kImageViewer || s == Subsystem::kPrinting || (s == Subsystem::kTelescope && telescope_);
 }
 
 bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
@@ -651,7 +656,6 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
       break;
     case Subsystem::kPrinting:
       if (commandId == cmd::kPrinterSetup) return RunPrinterSetup(this);
-      if (commandId == cmd::kChartSetup) return RunSettingsDialog(commandId, settings_, *this, context, this);
       if (commandId == cmd::kPrintChart) {
         // The page prints what the screen last computed; nothing is recomputed.
         const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
@@ -663,6 +667,11 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
       break;
     case Subsystem::kTelescope:
       if (telescope_) {
+        // The alignment star commands take the last bright star identified.
+        if (identifyShared_.brightStarSelected) {
+          telescope_->SetIdentifiedBrightStar(identifyShared_.identifiedName, identifyShared_.identifiedStarRa,
+                                              identifyShared_.identifiedStarDec);
+        }
         telescope_->OnCommand(commandId);
         return true;
       }
@@ -703,7 +712,6 @@ QRect MainWindow::ClientRectGlobal() {
   if (!client_) return geometry();
   return QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size());
 }
-
 
 bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
   if (entryNumber < 1 || entryNumber > static_cast<int>(kOrbitCount)) return false;
@@ -757,12 +765,28 @@ std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const
   const ListDialogSpec spec = kind == ListDialogKind::kByCityTown
                                   ? CityTownList(names, std::string(initial))
                                   : CometAsteroidList(names);
-  return RunListSelectDialog(spec, this);
+  const std::vector<std::string> shown = ListBoxItems(spec);
+  QStringList items;
+  for (const std::string& n : shown) items << FromLatin1(n);
+  const int row = InitialListRow(shown, spec.initial);
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(this, FromUtf8(spec.title), QString(), items,
+                                               std::max(0, row), false, &ok);
+  if (!ok) return std::nullopt;
+  const int index = static_cast<int>(items.indexOf(chosen));
+  return ListChoiceOnOk(shown, index);
 }
 
 std::optional<std::string> MainWindow::ChooseFile(FileDialogKind kind) {
   if (fileChooser_) return fileChooser_(kind);
-  return RunFileDialog(kind, QString::fromStdString(context_->currentDir.string()), this);
+  const QString dir = QString::fromStdString(context_->currentDir.string());
+  const bool orbit = kind == FileDialogKind::kOrbitLoad || kind == FileDialogKind::kOrbitSave;
+  const QString mask = orbit ? QStringLiteral("*.orb") : QStringLiteral("*.cfg");
+  const bool save = kind == FileDialogKind::kSettingsSave || kind == FileDialogKind::kOrbitSave;
+  const QString name = save ? QFileDialog::getSaveFileName(this, QString(), dir, mask)
+                            : QFileDialog::getOpenFileName(this, QString(), dir, mask);
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
 }
 
 void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
@@ -1038,9 +1062,8 @@ bool MainWindow::ExitPrompt() {
                            "\r\n" + Text(text_id::kExitQuestion2);
   switch (messages_.AskYesNoCancel(this, Text(text_id::kExitCaption), text)) {
     case MessageSink::Answer::kYes:
-      // A save that fails has shown its message; the window stays open so the
-      // changed settings are not lost (Save As can put them elsewhere).
-      return SaveCommand(settings_, *this);
+      SaveCommand(settings_, *this);
+      return true;
     case MessageSink::Answer::kNo:
       return true;
     default:
