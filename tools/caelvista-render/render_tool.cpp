@@ -127,13 +127,14 @@ void AdvanceOneStep(Settings& s, ChartState& state, int stepMinutes) {
   state.trails.stepPending = true;
 }
 
-bool WritePng(const std::string& path, const PaletteImage& image, std::string& error) {
+bool WritePng(const std::string& path, const PaletteImage& image, const WholeFileWriter& write,
+              std::string& error) {
   const std::string png = EncodePalettePng(image);
   if (png.empty()) {
     error = "cannot encode the image for " + path;
     return false;
   }
-  return WriteFileWhole(path, png, error);
+  return write(path, png, error);
 }
 
 }  // namespace
@@ -287,6 +288,10 @@ void ExecPdfRenderer(char** argv, std::string& error) {
 }
 
 int RunRender(const RenderOptions& o, std::string& error) {
+  return RunRender(o, error, WriteFileWhole);
+}
+
+int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter& write) {
   if (!o.framesDir.empty() && !CheckFramesFolder(o.framesDir, error)) return 1;
   auto settings = std::make_unique<Settings>(DefaultSettings());
   if (!o.settingsFile.empty() && !LoadSettings(o.settingsFile, *settings)) {
@@ -336,7 +341,7 @@ int RunRender(const RenderOptions& o, std::string& error) {
     AdvanceOneStep(s, *state, o.stepMinutes);
     PaintChart(DrawingMode::kAnimationStep, window, s, *state, cats, &engine, false, nullptr);
     if (!o.framesDir.empty() &&
-        !WritePng(o.framesDir + "/" + FrameFileName(step + 1), image, error))
+        !WritePng(o.framesDir + "/" + FrameFileName(step + 1), image, write, error))
       return 1;
   }
   if (!o.out.empty()) {
@@ -345,7 +350,7 @@ int RunRender(const RenderOptions& o, std::string& error) {
       state->bitmapStale = true;
       PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
     }
-    if (!WritePng(o.out, image, error)) return 1;
+    if (!WritePng(o.out, image, write, error)) return 1;
   }
   if (!o.objectsFile.empty() && !WriteObjects(o.objectsFile, state->table)) {
     error = "cannot write " + o.objectsFile;

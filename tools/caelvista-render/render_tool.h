@@ -2,6 +2,7 @@
 // sequence as the main window, with the image as the whole chart area.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ std::string RenderUsage();
 // code; messages go to `error` (one line). Frames written before a failure
 // stay whole.
 int RunRender(const RenderOptions& options, std::string& error);
+
+// Writes a whole file or returns false with a one-line reason.
+using WholeFileWriter =
+    std::function<bool(const std::string& path, std::string_view bytes, std::string& error)>;
+// RunRender writing its PNG files through `write` (WriteFileWhole above).
+int RunRender(const RenderOptions& options, std::string& error, const WholeFileWriter& write);
 
 // The name of time-lapse frame `number` (1-based): frame-0001.png.
 std::string FrameFileName(int number);
