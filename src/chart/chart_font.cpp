@@ -57,8 +57,6 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int RoundedPixels(FT_Pos v26_6) { return static_cast<int>((v26_6 + 32) >> 6); }
-
 }  // namespace
 
 char32_t Latin1CodePoint(unsigned char byte) {
@@ -98,11 +96,10 @@ bool ChartFont::SetUp() {
   if (FT_Init_FreeType(&face->library) != 0) return false;
   if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) return false;
   if (FT_Set_Pixel_Sizes(face->face, 0, kPixelSize) != 0) return false;
-  // FreeType rounds the scaled ascender up and the descender down to whole
-  // pixels when hinting.
-  const FT_Size_Metrics& m = face->face->size->metrics;
-  ascent_ = RoundedPixels(m.ascender);
-  descent_ = RoundedPixels(-m.descender);
+  const FT_Face f = face->face;
+  const double scale = static_cast<double>(kPixelSize) / (f->units_per_EM > 0 ? f->units_per_EM : 2048);
+  ascent_ = static_cast<int>(std::lround(f->ascender * scale));
+  descent_ = static_cast<int>(std::lround(-f->descender * scale));
   face_ = std::move(face);
   path_ = path;
   return true;
@@ -133,7 +130,7 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   FT_Face face = face_->face;
   const FT_UInt index = FT_Get_Char_Index(face, Latin1CodePoint(byte));
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-    glyph->advance = RoundedPixels(face->glyph->advance.x);
+    glyph->advance = face->glyph->linearHoriAdvance / 65536.0;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
       const FT_Bitmap& b = face->glyph->bitmap;
       glyph->width = static_cast<int>(b.width);
@@ -153,26 +150,26 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   return slot.get();
 }
 
-int ChartFont::Kerning(unsigned char left, unsigned char right) {
+double ChartFont::Kerning(unsigned char left, unsigned char right) {
   if (!SetUp() || !FT_HAS_KERNING(face_->face)) return 0;
   FT_Face face = face_->face;
   FT_Vector k{};
   if (FT_Get_Kerning(face, FT_Get_Char_Index(face, Latin1CodePoint(left)),
-                     FT_Get_Char_Index(face, Latin1CodePoint(right)), FT_KERNING_DEFAULT,
+                     FT_Get_Char_Index(face, Latin1CodePoint(right)), FT_KERNING_UNFITTED,
                      &k) != 0)
     return 0;
-  return RoundedPixels(k.x);
+  return k.x / 64.0;
 }
 
 int ChartFont::TextWidth(std::string_view text) {
   if (!SetUp()) return static_cast<int>(text.size()) * 7;
-  int width = 0;
+  double width = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (i > 0) width += Kerning(static_cast<unsigned char>(text[i - 1]), byte);
     width += Glyph(byte)->advance;
   }
-  return width;
+  return static_cast<int>(std::lround(width));
 }
 
 }  // namespace cv

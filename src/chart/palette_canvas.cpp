@@ -1,6 +1,7 @@
 #include "chart/palette_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -149,13 +150,13 @@ void PaletteCanvas::TextOut(int x, int y, std::string_view text) {
     return;
   const std::uint8_t ink = image_.IndexOf(textColour_);
   const RasterTarget<std::uint8_t> t = Target();
-  int pen = left;
+  double pen = left;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (i > 0) pen += font_.Kerning(static_cast<unsigned char>(text[i - 1]), byte);
     const ChartGlyph* g = font_.Glyph(byte);
     if (g == nullptr) return;
-    const int gx = pen + g->left, gy = baseline - g->top;
+    const int gx = static_cast<int>(std::lround(pen)) + g->left, gy = baseline - g->top;
     for (int row = 0; row < g->height; ++row) {
       const std::uint8_t* bits = g->ink.data() + static_cast<std::size_t>(row) * g->width;
       for (int col = 0; col < g->width; ++col)
