@@ -1,6 +1,7 @@
 // A small PNG reader for the tests, written from the PNG specification
 // (W3C, second edition): chunk CRCs checked, IDAT data inflated by zlib, the
-// five row filters undone, 8-bit palette and 8-bit RGB images only.
+// five row filters undone; palette images of 1, 2, 4 or 8 bits and 8-bit RGB
+// images only.
 #pragma once
 
 #include <zlib.h>
@@ -37,7 +38,7 @@ inline DecodedPng DecodePng(const std::string& file) {
   };
   if (file.size() < 8 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return fail("no signature");
   std::size_t at = 8;
-  int colourType = -1;
+  int colourType = -1, depth = 8;
   std::vector<std::uint32_t> palette;
   std::string idat;
   bool ended = false;
@@ -52,8 +53,11 @@ inline DecodedPng DecodePng(const std::string& file) {
     if (type == "IHDR") {
       out.width = static_cast<int>(Be32(data, 0));
       out.height = static_cast<int>(Be32(data, 4));
-      if (data[8] != 8 || data[12] != 0) return fail("unsupported depth or interlace");
+      depth = data[8];
       colourType = data[9];
+      const bool paletteDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+      if (!(colourType == 3 ? paletteDepth : depth == 8) || data[12] != 0)
+        return fail("unsupported depth or interlace");
     } else if (type == "PLTE") {
       for (std::size_t i = 0; i + 2 < data.size(); i += 3)
         palette.push_back((std::uint32_t{static_cast<std::uint8_t>(data[i])} << 16) |
@@ -68,7 +72,9 @@ inline DecodedPng DecodePng(const std::string& file) {
   }
   const int channels = colourType == 3 ? 1 : colourType == 2 ? 3 : 0;
   if (channels == 0 || out.width <= 0 || out.height <= 0) return fail("unsupported image");
-  const std::size_t stride = static_cast<std::size_t>(out.width) * channels;
+  const std::size_t stride = (static_cast<std::size_t>(out.width) * channels * depth + 7) / 8;
+  // Filters work on bytes, the left neighbour a whole pixel (or byte) back.
+  const std::size_t bpp = channels == 3 ? 3 : 1;
   std::vector<std::uint8_t> raw((stride + 1) * out.height);
   uLongf rawSize = static_cast<uLongf>(raw.size());
   if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()),
@@ -81,9 +87,9 @@ inline DecodedPng DecodePng(const std::string& file) {
     const std::uint8_t* line = raw.data() + y * (stride + 1);
     const int filter = line[0];
     for (std::size_t i = 0; i < stride; ++i) {
-      const int a = i >= static_cast<std::size_t>(channels) ? cur[i - channels] : 0;
+      const int a = i >= bpp ? cur[i - bpp] : 0;
       const int b = prev[i];
-      const int c = i >= static_cast<std::size_t>(channels) ? prev[i - channels] : 0;
+      const int c = i >= bpp ? prev[i - bpp] : 0;
       int predictor = 0;
       switch (filter) {
         case 0: predictor = 0; break;
@@ -102,8 +108,10 @@ inline DecodedPng DecodePng(const std::string& file) {
     for (int x = 0; x < out.width; ++x) {
       std::uint32_t& px = out.rgb[static_cast<std::size_t>(y) * out.width + x];
       if (channels == 1) {
-        if (cur[x] >= palette.size()) return fail("index beyond the palette");
-        px = palette[cur[x]];
+        const std::size_t bit = static_cast<std::size_t>(x) * depth;
+        const unsigned index = (cur[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+        if (index >= palette.size()) return fail("index beyond the palette");
+        px = palette[index];
       } else {
         px = (std::uint32_t{cur[3 * x]} << 16) | (std::uint32_t{cur[3 * x + 1]} << 8) | cur[3 * x + 2];
       }

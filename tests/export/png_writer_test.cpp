@@ -20,8 +20,12 @@ TEST(PalettePng, DecodesToTheDrawnPixels) {
   struct Case {
     int w, h, colours;
   } cases[] = {
-      {1, 1, 1},       // the smallest image
-      {3, 2, 5},       // rows of odd length
+      // Colours drawn, besides the background.
+      {1, 1, 1},       // the smallest image, 1 bit per pixel
+      {13, 3, 1},      // 1 bit, rows ending inside a byte
+      {7, 5, 3},       // 2 bits
+      {3, 2, 5},       // 4 bits, rows of odd length
+      {9, 4, 15},      // 4 bits, a full table of 16
       {1000, 700, 40}, // noise: the compressed data spans several chunks
       {70, 50, 300},   // more colours than a palette holds
   };
