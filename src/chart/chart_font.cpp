@@ -1,11 +1,13 @@
 #include "chart/chart_font.h"
 
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace cv {
 namespace {
@@ -27,29 +29,64 @@ bool IsFile(const char* path) {
   return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file fontconfig chooses for the family, empty when none.
-std::string FindWithFontconfig() {
+// The fontconfig functions the look-up uses. The library is opened only
+// when the face is not in its usual place: loading it and its XML parser
+// costs every export a millisecond otherwise.
+struct Fontconfig {
+  decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
+  decltype(&FcNameParse) nameParse = nullptr;
+  decltype(&FcPatternAddDouble) patternAddDouble = nullptr;
+  decltype(&FcConfigSubstitute) configSubstitute = nullptr;
+  decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
+  decltype(&FcFontMatch) fontMatch = nullptr;
+  decltype(&FcPatternGetString) patternGetString = nullptr;
+  decltype(&FcPatternDestroy) patternDestroy = nullptr;
+  decltype(&FcConfigDestroy) configDestroy = nullptr;
+
+  bool Open() {
+    void* lib = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return false;
+    auto get = [lib](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+      return fn != nullptr;
+    };
+    return get(initLoadConfigAndFonts, "FcInitLoadConfigAndFonts") &&
+           get(nameParse, "FcNameParse") && get(patternAddDouble, "FcPatternAddDouble") &&
+           get(configSubstitute, "FcConfigSubstitute") &&
+           get(defaultSubstitute, "FcDefaultSubstitute") && get(fontMatch, "FcFontMatch") &&
+           get(patternGetString, "FcPatternGetString") &&
+           get(patternDestroy, "FcPatternDestroy") && get(configDestroy, "FcConfigDestroy");
+  }
+};
+
+}  // namespace
+
+std::string FindFontWithFontconfig(const char* family, int pixelSize) {
   std::string found;
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  Fontconfig fc;
+  if (!fc.Open()) return found;
+  FcConfig* config = fc.initLoadConfigAndFonts();
   if (config == nullptr) return found;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
+  FcPattern* pattern = fc.nameParse(reinterpret_cast<const FcChar8*>(family));
   if (pattern != nullptr) {
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, kPixelSize);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.patternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    fc.configSubstitute(config, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = fc.fontMatch(config, pattern, &result);
     if (match != nullptr) {
       FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+      if (fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
         found = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
+      fc.patternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.patternDestroy(pattern);
   }
-  FcConfigDestroy(config);
+  fc.configDestroy(config);
   return found;
 }
+
+namespace {
 
 // Code page 1252 bytes 0x80-0x9F; the five unassigned ones stay C1 controls.
 constexpr char16_t kCp1252High[32] = {
@@ -90,7 +127,7 @@ bool ChartFont::SetUp() {
       path = candidate;
       break;
     }
-  if (path.empty()) path = FindWithFontconfig();
+  if (path.empty()) path = FindFontWithFontconfig(kFamily, kPixelSize);
   if (path.empty()) return false;
   auto face = std::make_unique<Face>();
   if (FT_Init_FreeType(&face->library) != 0) return false;

@@ -66,6 +66,10 @@ class ChartFont {
   std::array<std::unique_ptr<ChartGlyph>, 256> glyphs_{};
 };
 
+// The font file fontconfig chooses for a family at a pixel size; empty when
+// fontconfig cannot be loaded or finds nothing.
+std::string FindFontWithFontconfig(const char* family, int pixelSize);
+
 // The Unicode code point of a byte of the program's encoding (Windows
 // Latin-1, code page 1252).
 char32_t Latin1CodePoint(unsigned char byte);
