@@ -82,16 +82,22 @@ cv::Settings AllOptions(bool highAccuracy) {
 void FullSet(benchmark::State& state, bool highAccuracy) {
   const Fixture& f = Shared();
   const cv::Settings settings = AllOptions(highAccuracy);
+  const cv::SolarSystemOptions options = cv::SolarSystemOptionsFrom(settings);
+  cv::Observer observer;
+  observer.latitude = 44.65;
+  observer.longitudeWest = 63.6;
   cv::EpochCaches caches;
   cv::DateTime when{2024, 3, 1, 21, 0};
   for (auto _ : state) {
     // A chart drawing: a new instant, the caches invalidated, every body.
     when.minute = static_cast<std::int16_t>((when.minute + 1) % 60);
     cv::InvalidateEpochCaches(caches);
-    benchmark::DoNotOptimize(cv::SunPosition(settings, *f.terms, caches, when, 44.65, 63.6));
-    benchmark::DoNotOptimize(cv::MoonPosition(settings, *f.terms, caches, when, 44.65, 63.6));
+    const cv::Instant instant = cv::InstantFromUt(when);
+    benchmark::DoNotOptimize(cv::SunPosition(options, *f.terms, caches, instant, observer));
+    benchmark::DoNotOptimize(cv::MoonPosition(options, *f.terms, caches, instant, observer));
     for (int planet = 0; planet < 8; ++planet)
-      benchmark::DoNotOptimize(cv::PlanetPosition(settings, *f.terms, caches, when, planet, 44.65, 63.6));
+      benchmark::DoNotOptimize(
+          cv::PlanetPosition(options, *f.terms, caches, instant, planet, observer));
   }
   state.SetLabel(f.source);
 }

@@ -42,7 +42,10 @@ const Fixture& Shared() {
 void BM_OrbitPosition(benchmark::State& state) {
   const Fixture& f = Shared();
   const cv::DateTime when{1990, 10, 6, 0, 0};
-  for (auto _ : state) benchmark::DoNotOptimize(cv::OrbitPosition(f.settings, *f.terms, when, 1));
+  const cv::SolarSystemOptions options = cv::SolarSystemOptionsFrom(f.settings);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        cv::OrbitPosition(options, *f.terms, cv::InstantFromUt(when), f.settings.orbits, 1));
   state.SetLabel(f.source);
 }
 BENCHMARK(BM_OrbitPosition);
@@ -50,7 +53,8 @@ BENCHMARK(BM_OrbitPosition);
 void BM_MoonRiseSet(benchmark::State& state) {
   const Fixture& f = Shared();
   const cv::DateTime day{2024, 3, 1, 0, 0};
-  for (auto _ : state) benchmark::DoNotOptimize(cv::MoonRiseSet(f.settings, day, 45.0, -7.0, -1.0));
+  const cv::Observer observer{45.0, -7.0, -1.0, false};
+  for (auto _ : state) benchmark::DoNotOptimize(cv::MoonRiseSet(day, observer));
 }
 BENCHMARK(BM_MoonRiseSet);
 
@@ -58,9 +62,11 @@ void BM_SunRiseSetHighAccuracy(benchmark::State& state) {
   const Fixture& f = Shared();
   cv::EpochCaches caches;
   const cv::DateTime day{2024, 3, 1, 0, 0};
+  const cv::RiseSetOptions options = cv::RiseSetOptionsFrom(f.settings);
+  const cv::Observer observer{45.0, -7.0, -1.0, false};
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        cv::BodyRiseSet(f.settings, *f.terms, caches, day, 45.0, -7.0, -1.0, cv::kRiseSetSun, 0.5));
+    benchmark::DoNotOptimize(cv::BodyRiseSet(options, *f.terms, caches, f.settings.orbits, day,
+                                             observer, cv::kRiseSetSun, 0.5));
   state.SetLabel(f.source);
 }
 BENCHMARK(BM_SunRiseSetHighAccuracy);

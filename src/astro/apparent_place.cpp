@@ -17,7 +17,10 @@ namespace {
 constexpr double kEarthRadiusKm = 6378.14;
 constexpr double kHoursPerRadian = 12.0 / kPi;
 
-double InstantCenturies(const DateTime& ut) { return CenturiesSinceJ2000(DateTimeToJulianDay(ut)); }
+// Julian Days of 1885 January 1.0 and 2100 January 1.0: the years Pluto's
+// series is fitted to (Astronomical Algorithms (1991), chapter 36).
+constexpr double kPlutoSeriesFirstJd = 2409542.5;
+constexpr double kPlutoSeriesEndJd = 2488069.5;
 
 // Ecliptic of date -> equator of date, with the nutation when it is on.
 EquatorialCoords ToEquator(const SphericalPosition& ecliptic, const EpochValues& ep, bool nutation) {
@@ -38,33 +41,33 @@ void AberrationAndParallax(const SolarSystemOptions& options, const EpochValues&
 }
 
 // Radians of date -> hours and degrees, precessed to J2000.0 when asked.
-void ToDisplay(const EquatorialCoords& eq, const DateTime& ut, bool precess, double& raHours,
+void ToDisplay(const EquatorialCoords& eq, const EpochValues& ep, bool precess, double& raHours,
                double& decDeg) {
   raHours = NormalizeHours(eq.ra * kHoursPerRadian);
   decDeg = RadToDeg(eq.dec);
-  if (precess) Precess(raHours, decDeg, DecimalYear(ut), 2000.0);
+  if (precess) Precess(raHours, decDeg, DecimalYearOfJulianDay(ep.jdTt), 2000.0);
 }
 
 PlanetPlace PlanetChain(const SolarSystemOptions& options, const PlanetaryTerms& terms,
-                        const EpochValues& ep, const DateTime& ut, int body) {
+                        const EpochValues& ep, int body) {
   const SphericalPosition& earth = ep.earth;
   // Pluto's series is referred to J2000.0, the others to the date.
   const auto heliocentricOfDate = [&](double t) {
     SphericalPosition p = HeliocentricSeries(terms, body, t);
-    if (body == kBodyPluto) PrecessEcliptic(0.0, ep.t, p.longitude, p.latitude);
+    if (body == kBodyPluto) PrecessEcliptic(0.0, ep.tTt, p.longitude, p.latitude);
     return p;
   };
-  SphericalPosition helio = heliocentricOfDate(ep.t);
+  SphericalPosition helio = heliocentricOfDate(ep.tTt);
   SphericalPosition geo = GeocentricFromHeliocentric(helio, earth);
   if (options.lightTime) {
-    helio = heliocentricOfDate(ep.t - geo.distance * kLightTimeCenturiesPerAu);
+    helio = heliocentricOfDate(ep.tTt - geo.distance * kLightTimeCenturiesPerAu);
     geo = GeocentricFromHeliocentric(helio, earth);
   }
   EquatorialCoords eq = ToEquator(geo, ep, options.nutation);
-  AberrationAndParallax(options, ep, ep.t, geo.distance, eq);
+  AberrationAndParallax(options, ep, ep.tTt, geo.distance, eq);
 
   SaturnRing ring;
-  if (body == kBodySaturn) ring = SaturnRingTilt(ep.tS, helio, geo);
+  if (body == kBodySaturn) ring = SaturnRingTilt(ep.tTt, helio, geo);
   const double r = helio.distance, delta = geo.distance;
   PlanetPlace place;
   place.illuminatedFraction = IlluminatedFraction(r, earth.distance, delta);
@@ -72,7 +75,9 @@ PlanetPlace PlanetChain(const SolarSystemOptions& options, const PlanetaryTerms&
   place.magnitude = PlanetMagnitude(body, r, delta, phase, ring.deltaU, ring.b);
   place.diameter = 2.0 * BodySemidiameter(body, delta).equatorial;
   place.distance = delta;
-  ToDisplay(eq, ut, options.precessToDisplay, place.ra, place.dec);
+  ToDisplay(eq, ep, options.precessToDisplay, place.ra, place.dec);
+  if (body == kBodyPluto)
+    place.outsideSeriesRange = !(ep.jdTt >= kPlutoSeriesFirstJd && ep.jdTt < kPlutoSeriesEndJd);
   return place;
 }
 
@@ -99,30 +104,29 @@ void PrecessEcliptic(double tFrom, double tTo, double& lambda, double& beta) {
   beta = ArcSinRad(c);
 }
 
-bool UsesHighAccuracy(const Settings& settings, const PlanetaryTerms& terms) {
-  return SolarSystemOptionsFrom(settings).highAccuracy && terms.planetaryTermsPresent;
+bool UsesHighAccuracy(const SolarSystemOptions& options, const PlanetaryTerms& terms) {
+  return options.highAccuracy && terms.planetaryTermsPresent;
 }
 
-SunPlace HighAccuracySun(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                         const DateTime& ut, double latitude, double longitudeWest) {
-  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
-  const EpochValues& ep = SunMoonEpoch(caches, ut, latitude, longitudeWest);
-  const double t = InstantCenturies(ut);
+SunPlace HighAccuracySun(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         EpochCaches& caches, const Instant& instant, const Observer& observer) {
+  const EpochValues& ep = SunMoonEpoch(caches, instant, observer);
+  // The Earth's position at this call's own instant; the rest from the cache.
+  const double t = instant.tTt;
   const SphericalPosition geo = SunGeometric(terms, t);
   EquatorialCoords eq = ToEquator(geo, ep, options.nutation);
   AberrationAndParallax(options, ep, t, geo.distance, eq);
   SunPlace place;
   place.distance = geo.distance;
   place.diameter = 2.0 * BodySemidiameter(kBodySun, geo.distance).equatorial / 3600.0;
-  ToDisplay(eq, ut, options.precessToDisplay, place.ra, place.dec);
+  ToDisplay(eq, ep, options.precessToDisplay, place.ra, place.dec);
   return place;
 }
 
-MoonPlace HighAccuracyMoon(const Settings& settings, EpochCaches& caches, const DateTime& ut,
-                           double latitude, double longitudeWest) {
-  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
-  const EpochValues& ep = SunMoonEpoch(caches, ut, latitude, longitudeWest);
-  const SphericalPosition geo = LunarSeries(InstantCenturies(ut));
+MoonPlace HighAccuracyMoon(const SolarSystemOptions& options, EpochCaches& caches,
+                           const Instant& instant, const Observer& observer) {
+  const EpochValues& ep = SunMoonEpoch(caches, instant, observer);
+  const SphericalPosition geo = LunarSeries(instant.tTt);
   MoonPlace place;
   place.distance = geo.distance;
   const double parallax = ArcSinRad(kEarthRadiusKm / geo.distance);
@@ -131,47 +135,46 @@ MoonPlace HighAccuracyMoon(const Settings& settings, EpochCaches& caches, const 
   const EquatorialCoords eq = ToEquator(geo, ep, options.nutation);
   place.ra = NormalizeHours(eq.ra * kHoursPerRadian);
   place.dec = RadToDeg(eq.dec);
-  if (options.parallax) TopocentricPlace(ut, latitude, longitudeWest, place.parallax, place.ra, place.dec);
-  if (options.precessToDisplay) Precess(place.ra, place.dec, DecimalYear(ut), 2000.0);
+  if (options.parallax) TopocentricPlace(instant, observer, place.parallax, place.ra, place.dec);
+  if (options.precessToDisplay)
+    Precess(place.ra, place.dec, DecimalYearOfJulianDay(instant.jdTt), 2000.0);
   place.ra = NormalizeHours(place.ra);
-  place.phaseAngle = MoonPhaseAngle(ut);
+  place.phaseAngle = MoonPhaseAngle(instant);
   return place;
 }
 
-PlanetPlace HighAccuracyPlanet(const Settings& settings, const PlanetaryTerms& terms,
-                               EpochCaches& caches, const DateTime& ut, int body, double latitude,
-                               double longitudeWest) {
-  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
+PlanetPlace HighAccuracyPlanet(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                               EpochCaches& caches, const Instant& instant, int body,
+                               const Observer& observer) {
   if (body == kBodyPluto) {
-    const EpochValues fresh = ComputeEpochValues(ut, latitude, longitudeWest, &terms);
-    return PlanetChain(options, terms, fresh, ut, body);
+    const EpochValues fresh = ComputeEpochValues(instant, observer, &terms);
+    return PlanetChain(options, terms, fresh, body);
   }
   if (body < 1 || body > 8 || body == kBodyEarth) return PlanetPlace{};
-  return PlanetChain(options, terms, PlanetEpoch(caches, ut, latitude, longitudeWest, terms), ut, body);
+  return PlanetChain(options, terms, PlanetEpoch(caches, instant, observer, terms), body);
 }
 
-SunPlace SunPosition(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                     const DateTime& ut, double latitude, double longitudeWest) {
-  if (UsesHighAccuracy(settings, terms))
-    return HighAccuracySun(settings, terms, caches, ut, latitude, longitudeWest);
-  return LowAccuracySun(ut, settings).place;
+SunPlace SunPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                     EpochCaches& caches, const Instant& instant, const Observer& observer) {
+  if (UsesHighAccuracy(options, terms))
+    return HighAccuracySun(options, terms, caches, instant, observer);
+  return LowAccuracySun(instant, options).place;
 }
 
-MoonPlace MoonPosition(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                       const DateTime& ut, double latitude, double longitudeWest) {
-  if (UsesHighAccuracy(settings, terms))
-    return HighAccuracyMoon(settings, caches, ut, latitude, longitudeWest);
-  return LowAccuracyMoon(ut, latitude, longitudeWest, settings);
+MoonPlace MoonPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                       EpochCaches& caches, const Instant& instant, const Observer& observer) {
+  if (UsesHighAccuracy(options, terms)) return HighAccuracyMoon(options, caches, instant, observer);
+  return LowAccuracyMoon(instant, observer, options);
 }
 
-PlanetPlace PlanetPosition(const Settings& settings, const PlanetaryTerms& terms,
-                           EpochCaches& caches, const DateTime& ut, int planet, double latitude,
-                           double longitudeWest) {
+PlanetPlace PlanetPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                           EpochCaches& caches, const Instant& instant, int planet,
+                           const Observer& observer) {
   const int body = PlanetBodyNumber(planet);
   if (body < 0) return PlanetPlace{};
-  if (UsesHighAccuracy(settings, terms))
-    return HighAccuracyPlanet(settings, terms, caches, ut, body, latitude, longitudeWest);
-  return LowAccuracyPlanet(ut, body, settings);
+  if (UsesHighAccuracy(options, terms))
+    return HighAccuracyPlanet(options, terms, caches, instant, body, observer);
+  return LowAccuracyPlanet(instant, body, options);
 }
 
 }  // namespace cv

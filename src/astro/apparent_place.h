@@ -7,24 +7,25 @@
 // aberration or light time, parallax only to the Moon, and precess from the
 // equinox of date (their mean motions are tropical, so they give places of date).
 //
-// The options come from the settings record (SolarSystemOptionsFrom); the
-// per-instant values from the epoch caches, which the caller invalidates
-// whenever the instant or place changes (once per chart drawing).
+// The caller resolves the options once (SolarSystemOptionsFrom), the observer
+// (ObserverFrom) and the instant (InstantFromUt: UT for the Earth's rotation,
+// TT for the theories); the per-instant values come from the epoch caches,
+// which the caller invalidates whenever the instant or place changes (once
+// per chart drawing).
 //
 // References: J. Meeus, Astronomical Algorithms (1991), chapters 21-23, 25,
 // 32, 39, 40, 45 (apparent place, planets, Moon, parallax).
 // Units at the interfaces: right ascension hours [0, 24), declination
-// degrees; latitude degrees north positive, longitude degrees WEST positive;
-// instants are UT.
+// degrees; latitude degrees north positive, longitude degrees WEST positive.
 #pragma once
 
 #include "astro/epoch_cache.h"
 #include "astro/moon.h"
+#include "astro/observer.h"
 #include "astro/planet_physical.h"
 #include "astro/planet_terms.h"
 #include "astro/sun.h"
-#include "common/datetime.h"
-#include "settings/settings.h"
+#include "astro/time_scales.h"
 
 namespace cv {
 
@@ -40,45 +41,46 @@ inline constexpr double kEarthRadiusAu = 4.263451511677259e-05;
 // beside the Earth's (of date), and the Sun of date for the orbits (J2000.0).
 void PrecessEcliptic(double tFrom, double tTo, double& lambda, double& beta);
 
-// Whether the high-accuracy methods answer: the settings' highAccuracy option
-// is set and the planetary series were loaded.
-bool UsesHighAccuracy(const Settings& settings, const PlanetaryTerms& terms);
+// Whether the high-accuracy methods answer: options.highAccuracy is set and
+// the planetary series were loaded.
+bool UsesHighAccuracy(const SolarSystemOptions& options, const PlanetaryTerms& terms);
 
-// The Sun's place at the UT instant for the observer at latitude, longitude
-// west (degrees): distance in AU, diameter in degrees. High accuracy: the
-// Earth's series at the instant's own T; nutation, obliquity and sidereal
-// angle from the Sun/Moon epoch cache (filled on first use).
-SunPlace SunPosition(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                     const DateTime& ut, double latitude, double longitudeWest);
+// The Sun's place at the instant for the observer (latitude, longitude):
+// distance in AU, diameter in degrees. High accuracy: the Earth's series at
+// the instant's TT; nutation, obliquity (TT) and sidereal angle (UT) from the
+// Sun/Moon epoch cache (filled on first use).
+SunPlace SunPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                     EpochCaches& caches, const Instant& instant, const Observer& observer);
 
 // The Moon's place: distance in km, diameter and horizontal parallax in
 // degrees, phase angle from the low-accuracy theory. High accuracy: the
-// lunar series at the instant's own T, nutation from the Sun/Moon cache, no
-// aberration, the rigorous topocentric correction.
-MoonPlace MoonPosition(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                       const DateTime& ut, double latitude, double longitudeWest);
+// lunar series at the instant's TT, nutation from the Sun/Moon cache, no
+// aberration, the rigorous topocentric correction (hour angle of UT).
+MoonPlace MoonPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                       EpochCaches& caches, const Instant& instant, const Observer& observer);
 
 // The place of planet 0 Mercury .. 7 Pluto: distance in AU, diameter in
-// arcseconds. High accuracy (Mercury..Neptune): the planet's series at the T
+// arcseconds. High accuracy (Mercury..Neptune): the planet's series at the TT
 // of the planet epoch cache, seen from the cached Earth, one light-time pass,
 // nutation, aberration, first-order parallax; Saturn's ring in the magnitude.
 // Pluto uses its own series with freshly computed epoch values on every
 // call; as its series is referred to J2000.0, its heliocentric place is first
-// precessed to the ecliptic of date, where the Earth's series lies. A planet
-// number outside 0..7 gives a zero place.
-PlanetPlace PlanetPosition(const Settings& settings, const PlanetaryTerms& terms,
-                           EpochCaches& caches, const DateTime& ut, int planet, double latitude,
-                           double longitudeWest);
+// precessed to the ecliptic of date, where the Earth's series lies; outside
+// the series' years the place carries outsideSeriesRange. A planet number
+// outside 0..7 gives a zero place.
+PlanetPlace PlanetPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                           EpochCaches& caches, const Instant& instant, int planet,
+                           const Observer& observer);
 
 // The high-accuracy chains themselves (the entry points above call them when
 // UsesHighAccuracy holds). They need the Earth's series in `terms`.
-SunPlace HighAccuracySun(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                         const DateTime& ut, double latitude, double longitudeWest);
-MoonPlace HighAccuracyMoon(const Settings& settings, EpochCaches& caches, const DateTime& ut,
-                           double latitude, double longitudeWest);
+SunPlace HighAccuracySun(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         EpochCaches& caches, const Instant& instant, const Observer& observer);
+MoonPlace HighAccuracyMoon(const SolarSystemOptions& options, EpochCaches& caches,
+                           const Instant& instant, const Observer& observer);
 // body: 1, 2, 4..9 (heliocentric.h numbering).
-PlanetPlace HighAccuracyPlanet(const Settings& settings, const PlanetaryTerms& terms,
-                               EpochCaches& caches, const DateTime& ut, int body, double latitude,
-                               double longitudeWest);
+PlanetPlace HighAccuracyPlanet(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                               EpochCaches& caches, const Instant& instant, int body,
+                               const Observer& observer);
 
 }  // namespace cv

@@ -22,29 +22,28 @@ SolarSystemOptions SolarSystemOptionsFrom(const Settings& settings) {
   return o;
 }
 
-EpochValues ComputeEpochValues(const DateTime& ut, double latitude, double longitudeWest,
+EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
                                const PlanetaryTerms* terms) {
   EpochValues v;
-  v.year = ut.year;
-  v.month = ut.month;
-  v.day = ut.day + ut.hour / 24.0 + ut.minute / 1440.0;
-  v.jd = JulianDay(v.year, v.month, v.day);
-  v.t = CenturiesSinceJ2000(v.jd);
-  v.deltaT = DeltaT(v.t);
-  v.tS = v.t - v.deltaT / (86400.0 * kDaysPerJulianCentury);
-  v.meanObliquity = MeanObliquity(v.t);
-  const NutationAngles nutation = Nutation(v.t);
+  v.jdUt = instant.jdUt;
+  v.jdTt = instant.jdTt;
+  v.tUt = instant.tUt;
+  v.tTt = instant.tTt;
+  v.deltaT = instant.deltaT;
+  v.meanObliquity = MeanObliquity(v.tTt);
+  const NutationAngles nutation = Nutation(v.tTt);
   v.nutationLongitude = nutation.deltaPsi;
   v.nutationObliquity = nutation.deltaEpsilon;
-  // Apparent sidereal angle: mean angle plus the equation of the equinoxes,
-  // turned to the observer's meridian (longitude west positive).
-  v.siderealAngle = GreenwichSiderealRadians(v.tS) +
-                    v.nutationLongitude * std::cos(v.meanObliquity) - DegToRad(longitudeWest);
-  const ObserverPosition observer = ObserverGeocentric(DegToRad(latitude), 0.0);
-  v.rhoSinPhi = observer.rhoSinPhi;
-  v.rhoCosPhi = observer.rhoCosPhi;
+  // Apparent sidereal angle: mean angle (of UT) plus the equation of the
+  // equinoxes, turned to the observer's meridian (longitude west positive).
+  v.siderealAngle = GreenwichSiderealRadians(v.tUt) +
+                    v.nutationLongitude * std::cos(v.meanObliquity) -
+                    DegToRad(observer.longitudeWest);
+  const ObserverPosition geocentric = ObserverGeocentric(DegToRad(observer.latitude), 0.0);
+  v.rhoSinPhi = geocentric.rhoSinPhi;
+  v.rhoCosPhi = geocentric.rhoCosPhi;
   if (terms != nullptr) {
-    v.earth = HeliocentricSeries(*terms, kBodyEarth, v.t);
+    v.earth = HeliocentricSeries(*terms, kBodyEarth, v.tTt);
     v.hasEarth = true;
   }
   return v;
@@ -55,19 +54,19 @@ void InvalidateEpochCaches(EpochCaches& caches) {
   caches.planets.valid = false;
 }
 
-const EpochValues& SunMoonEpoch(EpochCaches& caches, const DateTime& ut, double latitude,
-                                double longitudeWest) {
+const EpochValues& SunMoonEpoch(EpochCaches& caches, const Instant& instant,
+                                const Observer& observer) {
   if (!caches.sunMoon.valid) {
-    caches.sunMoon.values = ComputeEpochValues(ut, latitude, longitudeWest, nullptr);
+    caches.sunMoon.values = ComputeEpochValues(instant, observer, nullptr);
     caches.sunMoon.valid = true;
   }
   return caches.sunMoon.values;
 }
 
-const EpochValues& PlanetEpoch(EpochCaches& caches, const DateTime& ut, double latitude,
-                               double longitudeWest, const PlanetaryTerms& terms) {
+const EpochValues& PlanetEpoch(EpochCaches& caches, const Instant& instant,
+                               const Observer& observer, const PlanetaryTerms& terms) {
   if (!caches.planets.valid) {
-    caches.planets.values = ComputeEpochValues(ut, latitude, longitudeWest, &terms);
+    caches.planets.values = ComputeEpochValues(instant, observer, &terms);
     caches.planets.valid = true;
   }
   return caches.planets.values;

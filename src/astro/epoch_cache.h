@@ -7,15 +7,16 @@
 #pragma once
 
 #include "astro/coordinates.h"  // SphericalPosition
+#include "astro/observer.h"
 #include "astro/planet_terms.h"
-#include "common/datetime.h"
+#include "astro/time_scales.h"  // Instant
 #include "settings/settings.h"
 
 namespace cv {
 
 // The solar-system options of the settings record as the engine reads them
-// (a stored byte counts as set when it is not 0). SolarSystemOptionsFrom is the
-// only place the engine reads these fields.
+// (a stored byte counts as set when it is not 0). The caller resolves them once
+// with SolarSystemOptionsFrom and passes the record to the engine's functions.
 struct SolarSystemOptions {
   bool highAccuracy = false;
   bool precessToDisplay = false;
@@ -26,28 +27,28 @@ struct SolarSystemOptions {
 };
 SolarSystemOptions SolarSystemOptionsFrom(const Settings& settings);
 
-// Values of one instant and observer.
+// Values of one instant and observer. The theories' quantities (obliquity,
+// nutation, the Earth's position) are taken at TT, the sidereal angle at UT.
 struct EpochValues {
-  int year = 0, month = 0;  // civil UT date
-  double day = 0;           // day + hour/24 + minute/1440
-  double jd = 0;            // Julian Day of the UT instant
-  double t = 0;             // centuries from J2000.0 of that instant
-  double deltaT = 0;        // DeltaT(t), seconds
-  double tS = 0;            // t - deltaT/(86400*36525)
-  double meanObliquity = 0; // eps0, radians
-  double nutationLongitude = 0;  // delta psi, radians
-  double nutationObliquity = 0;  // delta eps, radians
-  double siderealAngle = 0;      // local apparent sidereal angle theta, radians
+  double jdUt = 0;               // Julian Day of the instant, UT
+  double jdTt = 0;               // and TT
+  double tUt = 0;                // centuries from J2000.0, UT
+  double tTt = 0;                // centuries from J2000.0, TT
+  double deltaT = 0;             // TT - UT, seconds
+  double meanObliquity = 0;      // eps0 at TT, radians
+  double nutationLongitude = 0;  // delta psi at TT, radians
+  double nutationObliquity = 0;  // delta eps at TT, radians
+  double siderealAngle = 0;      // local apparent sidereal angle theta at UT, radians
   double rhoSinPhi = 0;          // observer, equatorial Earth radii
   double rhoCosPhi = 0;
-  bool hasEarth = false;         // earth holds HeliocentricSeries(3, t)
+  bool hasEarth = false;         // earth holds HeliocentricSeries(3, tTt)
   SphericalPosition earth{};     // Earth L, B (radians), R (AU)
 };
 
-// Computes the values for the UT instant and an observer at latitude (degrees,
-// north +) and longitude (degrees, WEST +). With `terms` the Earth's
-// heliocentric position is included (hasEarth).
-EpochValues ComputeEpochValues(const DateTime& ut, double latitude, double longitudeWest,
+// Computes the values for the instant and the observer (its latitude and
+// longitude). With `terms` the Earth's heliocentric position is included
+// (hasEarth).
+EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
                                const PlanetaryTerms* terms);
 
 struct EpochCache {
@@ -67,9 +68,9 @@ void InvalidateEpochCaches(EpochCaches& caches);
 
 // The cache's values, filling it first when it is stale (the planet cache with
 // the Earth from `terms`).
-const EpochValues& SunMoonEpoch(EpochCaches& caches, const DateTime& ut, double latitude,
-                                double longitudeWest);
-const EpochValues& PlanetEpoch(EpochCaches& caches, const DateTime& ut, double latitude,
-                               double longitudeWest, const PlanetaryTerms& terms);
+const EpochValues& SunMoonEpoch(EpochCaches& caches, const Instant& instant,
+                                const Observer& observer);
+const EpochValues& PlanetEpoch(EpochCaches& caches, const Instant& instant,
+                               const Observer& observer, const PlanetaryTerms& terms);
 
 }  // namespace cv

@@ -34,11 +34,11 @@ struct MoonOrbit {
   double days;                   // since 1990 January 0.0
 };
 
-MoonOrbit SolveMoonOrbit(const DateTime& ut) {
+MoonOrbit SolveMoonOrbit(const Instant& instant) {
   MoonOrbit o{};
-  o.days = DaysSince1990(ut);
+  o.days = DaysSince1990(instant);
   // The Sun's longitude and anomaly do not depend on the display options.
-  const LowAccuracySunResult sun = LowAccuracySun(ut, Settings{});
+  const LowAccuracySunResult sun = LowAccuracySun(instant, SolarSystemOptions{});
   o.sunLongitude = sun.trueLongitude;
   o.sunMeanAnomaly = sun.meanAnomaly;
 
@@ -58,10 +58,9 @@ MoonOrbit SolveMoonOrbit(const DateTime& ut) {
 
 }  // namespace
 
-MoonPlace LowAccuracyMoon(const DateTime& ut, double latitude, double longitudeWest,
-                          const Settings& settings) {
-  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
-  const MoonOrbit o = SolveMoonOrbit(ut);
+MoonPlace LowAccuracyMoon(const Instant& instant, const Observer& observer,
+                          const SolarSystemOptions& options) {
+  const MoonOrbit o = SolveMoonOrbit(instant);
   const double node = NormalizeDegrees(kNodeAtEpoch + kNodeMotion * o.days) - 0.16 * SinDeg(o.sunMeanAnomaly);
   const double u = o.trueLongitude - node;
   const double lambda = ArcTan2Deg(SinDeg(u) * CosDeg(kInclination), CosDeg(u)) + node;
@@ -77,14 +76,15 @@ MoonPlace LowAccuracyMoon(const DateTime& ut, double latitude, double longitudeW
   place.distance = kSemiMajorAxisKm * rho;
   place.diameter = kDiameterAtA / rho;
   place.parallax = kParallaxAtA / rho;
-  if (options.parallax) TopocentricPlace(ut, latitude, longitudeWest, place.parallax, place.ra, place.dec);
+  if (options.parallax) TopocentricPlace(instant, observer, place.parallax, place.ra, place.dec);
   // Tropical mean motions: the place is referred to the equinox of date.
-  if (options.precessToDisplay) Precess(place.ra, place.dec, DecimalYear(ut), 2000.0);
+  if (options.precessToDisplay)
+    Precess(place.ra, place.dec, DecimalYearOfJulianDay(instant.jdTt), 2000.0);
   return place;
 }
 
-double MoonPhaseAngle(const DateTime& ut) {
-  const MoonOrbit o = SolveMoonOrbit(ut);
+double MoonPhaseAngle(const Instant& instant) {
+  const MoonOrbit o = SolveMoonOrbit(instant);
   return NormalizeDegrees(o.trueLongitude - o.sunLongitude);
 }
 

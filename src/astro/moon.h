@@ -5,8 +5,9 @@
 #pragma once
 
 #include "astro/coordinates.h"  // SphericalPosition
-#include "common/datetime.h"
-#include "settings/settings.h"
+#include "astro/epoch_cache.h"  // SolarSystemOptions
+#include "astro/observer.h"
+#include "astro/time_scales.h"  // Instant
 
 namespace cv {
 
@@ -20,23 +21,23 @@ struct MoonPlace {
   double parallax = 0;    // equatorial horizontal parallax, degrees
 };
 
-// Low-accuracy Moon at the UT instant for an observer at latitude (degrees,
-// north +) and longitude (degrees, WEST +). Topocentric when the settings' field
-// parallax is set. Referred to the mean equinox of date (tropical mean
-// motions); precessed from the date to J2000.0 when precessToDisplay is set.
-MoonPlace LowAccuracyMoon(const DateTime& ut, double latitude, double longitudeWest,
-                          const Settings& settings);
+// Low-accuracy Moon at the instant (its days counted in TT) for the observer.
+// Topocentric when options.parallax is set (the hour angle of UT). Referred to
+// the mean equinox of date (tropical mean motions); precessed from the date to
+// J2000.0 when options.precessToDisplay is set.
+MoonPlace LowAccuracyMoon(const Instant& instant, const Observer& observer,
+                          const SolarSystemOptions& options);
 
 // The excess of the Moon's longitude over the Sun's, degrees [0, 360), by the
-// low-accuracy theory.
-double MoonPhaseAngle(const DateTime& ut);
+// low-accuracy theory at the instant.
+double MoonPhaseAngle(const Instant& instant);
 
 // Semidiameter, arcseconds, at geocentric distance delta (km): 358472000/delta.
 double MoonSemidiameter(double deltaKm);
 
 // Geocentric lambda (radians, [0, 2pi)), beta (radians), distance (km) of the
-// Moon, mean ecliptic and equinox of date (no nutation), at T centuries from
-// J2000.0 (TD).
+// Moon, mean ecliptic and equinox of date (no nutation), at T centuries of TT
+// from J2000.0.
 SphericalPosition LunarSeries(double t);
 
 }  // namespace cv

@@ -287,29 +287,34 @@ double CometMagnitude(double delta, double r, double g, double k) {
   return g + 5.0 * Log10(delta) + 2.5 * k * Log10(r);
 }
 
-OrbitPlace OrbitPosition(const Settings& settings, const PlanetaryTerms& terms, const DateTime& ut,
-                         int k) {
-  OrbitPlace place;
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const OrbitTable& entries, int k) {
   if (k < 1 || k > static_cast<int>(kOrbitCount)) {
+    OrbitPlace place;
     place.status = OrbitStatus::kNoSuchEntry;
     return place;
   }
+  return OrbitPosition(options, terms, instant, entries[static_cast<std::size_t>(k - 1)]);
+}
+
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const OrbitEntry& entry) {
+  OrbitPlace place;
   if (!terms.planetaryTermsPresent) {
     place.status = OrbitStatus::kNoPlanetaryTerms;
     return place;
   }
-  const OrbitEntry& entry = settings.orbits[static_cast<std::size_t>(k - 1)];
   if (!OrbitEntryUsable(entry)) {
     place.status = OrbitStatus::kInvalidElements;
     return place;
   }
   const OrbitElements el = ElementsFromEntry(entry);
-  const double t = CenturiesSinceJ2000(DateTimeToJulianDay(ut));
+  const double t = instant.tTt;
   const GaussVectors g = GaussConstants(el.node, el.i, kObliquityJ2000);
   const RectangularVector sun = SunRectangularJ2000(terms, t);
   RectangularVector body = HeliocentricFromElements(t, el, g);
   GeocentricPlace geo = GeocentricFromRectangular(body, sun);
-  if (SolarSystemOptionsFrom(settings).lightTime) {
+  if (options.lightTime) {
     body = HeliocentricFromElements(t - geo.distance * kLightCenturiesPerAu, el, g);
     geo = GeocentricFromRectangular(body, sun);
   }

@@ -13,15 +13,21 @@
 // 0.01720209895 radians per day.
 #pragma once
 
+#include <array>
+
 #include "astro/coordinates.h"  // RectangularVector
+#include "astro/epoch_cache.h"  // SolarSystemOptions
 #include "astro/planet_terms.h"
-#include "common/datetime.h"
-#include "settings/settings.h"
+#include "astro/time_scales.h"  // Instant
+#include "settings/settings.h"  // OrbitEntry
 
 namespace cv {
 
 // Obliquity of the ecliptic of J2000.0, radians (23.4392911 degrees).
 inline constexpr double kObliquityJ2000 = 0.4090928042028281;
+
+// The comet/asteroid entries as the settings record holds them.
+using OrbitTable = std::array<OrbitEntry, kOrbitCount>;
 
 // Working elements built from an OrbitEntry.
 struct OrbitElements {
@@ -136,10 +142,14 @@ double AsteroidMagnitude(double delta, double r, double beta, double h, double g
 // Comet magnitude: g + 5 log10(Delta) + 2.5 k log10(r).
 double CometMagnitude(double delta, double r, double g, double k);
 
-// Place of orbit entry k (1..50 of settings.orbits) at the UT instant; T is
-// taken from UT directly. One light-time pass when settings.lightTime is set.
+// Place of an orbit entry at the instant: the elements and the Earth's
+// series run on its TT. One light-time pass when options.lightTime is set.
 // No nutation, aberration, parallax or precession: always J2000.0.
-OrbitPlace OrbitPosition(const Settings& settings, const PlanetaryTerms& terms, const DateTime& ut,
-                         int k);
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const OrbitEntry& entry);
+
+// The same for entry k (1..50) of a table of entries (kNoSuchEntry outside).
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const OrbitTable& entries, int k);
 
 }  // namespace cv

@@ -28,10 +28,12 @@ ObserverPosition ObserverGeocentric(double lat, double heightM) {
   return {kAxisRatio * std::sin(u) + h * std::sin(lat), std::cos(u) + h * std::cos(lat)};
 }
 
-void TopocentricPlace(const DateTime& ut, double latDeg, double lonWestDeg, double parallaxDeg,
+void TopocentricPlace(const Instant& instant, const Observer& place, double parallaxDeg,
                       double& raHours, double& decDeg) {
-  const double hourAngle = HourAngleHours(raHours, ut, lonWestDeg) * 15.0;
-  const ObserverPosition observer = ObserverGeocentricDeg(latDeg, 0.0);
+  const double siderealHours =
+      LocalSiderealHours(GreenwichSiderealRadians(instant.tUt) * 12.0 / kPi, place.longitudeWest);
+  const double hourAngle = NormalizeHours(siderealHours - raHours) * 15.0;
+  const ObserverPosition observer = ObserverGeocentricDeg(place.latitude, 0.0);
   // The body's distance is r = 1 / sin(parallax) Earth radii; the formulas
   // are carried multiplied through by sin(parallax) so that a parallax of 0
   // (a body at infinity) leaves the place unchanged instead of dividing

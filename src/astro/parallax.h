@@ -5,7 +5,8 @@
 // later editions) and 39 (40).
 #pragma once
 
-#include "common/datetime.h"
+#include "astro/observer.h"
+#include "astro/time_scales.h"  // Instant
 
 namespace cv {
 
@@ -27,9 +28,10 @@ ObserverPosition ObserverGeocentricDeg(double latDeg, double heightM);
 ObserverPosition ObserverGeocentric(double lat, double heightM);
 
 // Rigorous topocentric place (used for the Moon): (raHours, decDeg) geocentric
-// in, topocentric out, for the observer at latDeg, lonWestDeg (height 0) at
-// the UT DateTime; parallaxDeg: equatorial horizontal parallax of the body.
-void TopocentricPlace(const DateTime& ut, double latDeg, double lonWestDeg, double parallaxDeg,
+// in, topocentric out, for the observer's latitude and longitude (height 0)
+// at the instant (the hour angle from the mean sidereal time of its UT);
+// parallaxDeg: equatorial horizontal parallax of the body.
+void TopocentricPlace(const Instant& instant, const Observer& observer, double parallaxDeg,
                       double& raHours, double& decDeg);
 
 // First-order parallax correction (used for the Sun and planets), all angles

@@ -19,6 +19,9 @@ struct PlanetPlace {
   double diameter = 0;            // apparent diameter, arcseconds
   double illuminatedFraction = 0; // 0..1
   double magnitude = 0;           // visual
+  // Pluto from its series outside the years the series is fitted to
+  // (1885-2099): the place is then only approximate.
+  bool outsideSeriesRange = false;
 };
 
 struct Semidiameter {
@@ -51,7 +54,7 @@ struct SaturnRing {
 };
 
 // Saturn's ring (Astronomical Algorithms (1991), chapter 44) at T (centuries
-// from J2000.0, UT-based T_S), from Saturn's heliocentric l, b, r and
+// of TT from J2000.0), from Saturn's heliocentric l, b, r and
 // geocentric lambda, beta (radians; mean ecliptic and equinox of date).
 SaturnRing SaturnRingTilt(double t, const SphericalPosition& heliocentric,
                           const SphericalPosition& geocentric);

@@ -67,12 +67,11 @@ const PlanetElements* LowAccuracyElements(int body) {
   return &kElements[static_cast<std::size_t>(body)];
 }
 
-PlanetPlace LowAccuracyPlanet(const DateTime& ut, int body, const Settings& settings) {
+PlanetPlace LowAccuracyPlanet(const Instant& instant, int body, const SolarSystemOptions& options) {
   PlanetPlace place;
   if (body < 1 || body > 9 || body == 3) return place;
-  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
   const PlanetElements& el = kElements[static_cast<std::size_t>(body)];
-  const double days = DaysSince1990(ut);
+  const double days = DaysSince1990(instant);
 
   // The planet in its orbit, and the Earth (always at its own epoch).
   const OrbitPoint planet =
@@ -106,7 +105,8 @@ PlanetPlace LowAccuracyPlanet(const DateTime& ut, int body, const Settings& sett
   place.dec = eq.dec;
   // The mean motions are counted in tropical years, so the place is referred
   // to the equinox of date (not of the elements' epoch).
-  if (options.precessToDisplay) Precess(place.ra, place.dec, DecimalYear(ut), 2000.0);
+  if (options.precessToDisplay)
+    Precess(place.ra, place.dec, DecimalYearOfJulianDay(instant.jdTt), 2000.0);
 
   const double delta = std::sqrt(bigR * bigR + r * r - 2.0 * bigR * r * CosDeg(l - bigL));
   place.distance = delta;

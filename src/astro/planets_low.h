@@ -5,9 +5,9 @@
 // unless precessed to J2000.0.
 #pragma once
 
+#include "astro/epoch_cache.h"  // SolarSystemOptions
 #include "astro/planet_physical.h"
-#include "common/datetime.h"
-#include "settings/settings.h"
+#include "astro/time_scales.h"  // Instant
 
 namespace cv {
 
@@ -33,9 +33,10 @@ double SolveKepler(double meanAnomaly, double eccentricity, double tolerance);
 // Elements of body b = 1..9 (3 is the Earth); nullptr for any other number.
 const PlanetElements* LowAccuracyElements(int body);
 
-// Geocentric place of body b (1, 2, 4..9) at the UT instant; precessed from the
-// equinox of date to J2000.0 when the settings' field precessToDisplay is set.
-// Body 3 or an out-of-range number gives a zero place.
-PlanetPlace LowAccuracyPlanet(const DateTime& ut, int body, const Settings& settings);
+// Geocentric place of body b (1, 2, 4..9) at the instant (its days counted in
+// TT); precessed from the equinox of date to J2000.0 when
+// options.precessToDisplay is set. Body 3 or an out-of-range number gives a
+// zero place.
+PlanetPlace LowAccuracyPlanet(const Instant& instant, int body, const SolarSystemOptions& options);
 
 }  // namespace cv

@@ -6,6 +6,7 @@
 #include "astro/astro_math.h"
 #include "astro/coordinates.h"
 #include "astro/orbits.h"
+#include "astro/precession.h"
 #include "astro/time_scales.h"
 
 namespace cv {
@@ -16,33 +17,26 @@ constexpr double kRefractionAtHorizonDeg = 0.5667;
 
 bool Finite(double v) { return std::isfinite(v); }
 
-// The settings the rise/set searches read besides the solar-system options.
-struct RiseSetSettings {
-  bool refraction = false;
-  bool daylightSaving = false;
-};
-RiseSetSettings RiseSetSettingsFrom(const Settings& settings) {
-  return {HorizonOptionsFrom(settings).refraction, settings.daylightSaving != 0};
-}
-
 // Horizon altitude (radians) for an object of apparent diameter d (degrees).
-double HorizonAltitude(const RiseSetSettings& rs, double diameterDeg) {
-  const double h0 = (rs.refraction ? -kRefractionAtHorizonDeg : 0.0) - diameterDeg / 2.0;
+double HorizonAltitude(const RiseSetOptions& options, double diameterDeg) {
+  const double h0 = (options.refraction ? -kRefractionAtHorizonDeg : 0.0) - diameterDeg / 2.0;
   return DegToRad(h0);
 }
 
-// T of the UT instant of local midnight of the date, and Delta T there.
-struct ReferenceInstant {
-  double jd = 0, t = 0, deltaT = 0;
-};
-ReferenceInstant LocalMidnight(const DateTime& localDate, double timeZone, bool daylightSaving) {
+// The UT instant of local midnight of the date.
+Instant LocalMidnight(const DateTime& localDate, const Observer& observer) {
   const DateTime midnight{localDate.year, localDate.month, localDate.day, 0, 0};
-  const DateTime ut = LocalToUniversal(midnight, Finite(timeZone) ? timeZone : 0.0, daylightSaving);
-  ReferenceInstant r;
-  r.jd = DateTimeToJulianDay(ut);
-  r.t = CenturiesSinceJ2000(r.jd);
-  r.deltaT = DeltaT(r.t);
-  return r;
+  const double zone = Finite(observer.timeZone) ? observer.timeZone : 0.0;
+  return InstantFromUt(LocalToUniversal(midnight, zone, observer.daylightSaving));
+}
+
+// Julian epoch (years) of a Julian Day, the epoch the precession takes.
+double JulianEpoch(double jd) { return 2000.0 + (jd - kJulianDayJ2000) / 365.25; }
+
+// A J2000.0 place (hours, degrees, in place) to the mean equator and equinox
+// of the date of Julian Day jd.
+void PrecessToDate(double& raHours, double& decDeg, double jd) {
+  Precess(raHours, decDeg, 2000.0, JulianEpoch(jd));
 }
 
 // y2 + (n/2)(ka + kb + n kc), the three-point interpolation.
@@ -76,13 +70,22 @@ RiseSetResult NotComputed() {
 
 }  // namespace
 
-RiseTransitSetAngles RiseTransitSet(double t0, double deltaT, const double raIn[3], const double decIn[3],
-                                    double h0, double longitudeWest, double latitude) {
+RiseSetOptions RiseSetOptionsFrom(const Settings& settings) {
+  RiseSetOptions o;
+  o.bodies = SolarSystemOptionsFrom(settings);
+  o.refraction = HorizonOptionsFrom(settings).refraction;
+  return o;
+}
+
+RiseTransitSetAngles RiseTransitSet(double t0, double placesLateSeconds, const double raIn[3],
+                                    const double decIn[3], double h0, double longitudeWest,
+                                    double latitude) {
   RiseTransitSetAngles out;
   out.status = kNeverRises;
   for (int k = 0; k < 3; ++k)
     if (!Finite(raIn[k]) || !Finite(decIn[k])) return out;
-  if (!Finite(t0) || !Finite(deltaT) || !Finite(h0) || !Finite(longitudeWest) || !Finite(latitude))
+  if (!Finite(t0) || !Finite(placesLateSeconds) || !Finite(h0) || !Finite(longitudeWest) ||
+      !Finite(latitude))
     return out;
   // Only the angle of the longitude matters; reducing it keeps the day
   // fractions near [0, 1] for any stored value.
@@ -122,7 +125,9 @@ RiseTransitSetAngles RiseTransitSet(double t0, double deltaT, const double raIn[
   if (m2 > 1.0) m2 -= 1.0;
 
   if (out.status == kRisesAndSets) {
-    const double n0 = deltaT / 86400.0;
+    // The interpolation runs on the instants of the places: n = m when they
+    // belong to the UT instants themselves.
+    const double n0 = placesLateSeconds / 86400.0;
     {  // transit
       const double theta = theta0 + kSiderealPerDay * m0;
       const double alpha = Interpolate(ra, m0 + n0);
@@ -150,67 +155,72 @@ RiseTransitSetAngles RiseTransitSet(double t0, double deltaT, const double raIn[
   return out;
 }
 
-RiseSetResult FixedObjectRiseSet(const Settings& settings, double raHours, double decDeg,
-                                 const DateTime& localDate, double longitudeWest, double latitude,
-                                 double timeZone, double diameterDeg) {
-  const RiseSetSettings rs = RiseSetSettingsFrom(settings);
-  const ReferenceInstant ref = LocalMidnight(localDate, timeZone, rs.daylightSaving);
+RiseSetResult FixedObjectRiseSet(const RiseSetOptions& options, double raHours, double decDeg,
+                                 const DateTime& localDate, const Observer& observer,
+                                 double diameterDeg) {
+  if (!Finite(raHours) || !Finite(decDeg) || !Finite(observer.latitude) ||
+      !Finite(observer.longitudeWest) || !Finite(diameterDeg))
+    return NotComputed();
+  const Instant ref = LocalMidnight(localDate, observer);
+  PrecessToDate(raHours, decDeg, ref.jdTt);
   const double alpha = raHours * kPi / 12.0, delta = DegToRad(decDeg);
   const double ra[3] = {alpha, alpha, alpha}, dec[3] = {delta, delta, delta};
-  if (!Finite(alpha) || !Finite(delta) || !Finite(latitude) || !Finite(longitudeWest) ||
-      !Finite(diameterDeg))
-    return NotComputed();
-  return FromAngles(RiseTransitSet(ref.t, ref.deltaT, ra, dec, HorizonAltitude(rs, diameterDeg),
-                                   DegToRad(longitudeWest), DegToRad(latitude)));
+  if (!Finite(alpha) || !Finite(delta)) return NotComputed();
+  return FromAngles(RiseTransitSet(ref.tUt, 0.0, ra, dec, HorizonAltitude(options, diameterDeg),
+                                   DegToRad(observer.longitudeWest), DegToRad(observer.latitude)));
 }
 
-RiseSetResult BodyRiseSet(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                          const DateTime& localDate, double latitude, double longitudeWest,
-                          double timeZone, int code, double diameterDeg) {
+RiseSetResult BodyRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms,
+                          EpochCaches& caches, const OrbitTable& orbits, const DateTime& localDate,
+                          const Observer& observer, int code, double diameterDeg) {
   if (code < 0 || code >= kRiseSetFirstOrbit + static_cast<int>(kOrbitCount)) return NotComputed();
-  if (!Finite(latitude) || !Finite(longitudeWest) || !Finite(diameterDeg)) return NotComputed();
-  const RiseSetSettings rs = RiseSetSettingsFrom(settings);
-  const ReferenceInstant ref = LocalMidnight(localDate, timeZone, rs.daylightSaving);
+  if (!Finite(observer.latitude) || !Finite(observer.longitudeWest) || !Finite(diameterDeg))
+    return NotComputed();
+  const Instant ref = LocalMidnight(localDate, observer);
+  // Places of date: the search compares them with the sidereal time of date.
+  SolarSystemOptions ofDate = options.bodies;
+  ofDate.precessToDisplay = false;
   double ra[3] = {}, dec[3] = {};
   // The day, the day before, the day after.
   for (int slot : {1, 0, 2}) {
-    const DateTime ut = JulianDayToDateTime(ref.jd + (slot - 1));
+    const Instant at = InstantFromJulianDayUt(ref.jdUt + (slot - 1));
     double raHours = 0, decDeg = 0;
     if (code <= 7) {
       caches.planets.valid = false;
-      const PlanetPlace p = PlanetPosition(settings, terms, caches, ut, code, latitude, longitudeWest);
+      const PlanetPlace p = PlanetPosition(ofDate, terms, caches, at, code, observer);
       raHours = p.ra;
       decDeg = p.dec;
     } else if (code == kRiseSetMoon) {
       caches.sunMoon.valid = false;
-      const MoonPlace p = MoonPosition(settings, terms, caches, ut, latitude, longitudeWest);
+      const MoonPlace p = MoonPosition(ofDate, terms, caches, at, observer);
       raHours = p.ra;
       decDeg = p.dec;
     } else if (code == kRiseSetSun) {
       caches.sunMoon.valid = false;
-      const SunPlace p = SunPosition(settings, terms, caches, ut, latitude, longitudeWest);
+      const SunPlace p = SunPosition(ofDate, terms, caches, at, observer);
       raHours = p.ra;
       decDeg = p.dec;
     } else {
-      const OrbitPlace p = OrbitPosition(settings, terms, ut, code - 9);
+      const OrbitPlace p = OrbitPosition(ofDate, terms, at, orbits, code - 9);
       if (p.status != OrbitStatus::kOk) return NotComputed();
       raHours = p.ra;
       decDeg = p.dec;
+      PrecessToDate(raHours, decDeg, at.jdTt);  // orbit places are J2000.0
     }
     ra[slot] = raHours * kPi / 12.0;
     dec[slot] = DegToRad(decDeg);
     if (!Finite(ra[slot]) || !Finite(dec[slot])) return NotComputed();
   }
-  return FromAngles(RiseTransitSet(ref.t, ref.deltaT, ra, dec, HorizonAltitude(rs, diameterDeg),
-                                   DegToRad(longitudeWest), DegToRad(latitude)));
+  return FromAngles(RiseTransitSet(ref.tUt, 0.0, ra, dec, HorizonAltitude(options, diameterDeg),
+                                   DegToRad(observer.longitudeWest), DegToRad(observer.latitude)));
 }
 
-RiseSetResult TwilightRiseSet(const Settings& settings, const PlanetaryTerms& terms,
-                              EpochCaches& caches, const DateTime& localDate, double latitude,
-                              double longitudeWest, double timeZone, Twilight kind) {
+RiseSetResult TwilightRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms,
+                              EpochCaches& caches, const DateTime& localDate,
+                              const Observer& observer, Twilight kind) {
   const double diameter = kind == Twilight::kCivil ? 12.0 : kind == Twilight::kNautical ? 24.0 : 36.0;
-  return BodyRiseSet(settings, terms, caches, localDate, latitude, longitudeWest, timeZone,
-                     kRiseSetSun, diameter);
+  static const OrbitTable kNoOrbits{};
+  return BodyRiseSet(options, terms, caches, kNoOrbits, localDate, observer, kRiseSetSun, diameter);
 }
 
 MoonRiseSetPlace MoonForRiseSet(double days) {
@@ -245,10 +255,10 @@ MoonRiseSetPlace MoonForRiseSet(double days) {
   return p;
 }
 
-RiseSetResult MoonRiseSet(const Settings& settings, const DateTime& localDate, double latitude,
-                          double longitudeWest, double timeZone) {
+RiseSetResult MoonRiseSet(const DateTime& localDate, const Observer& observer) {
+  const double latitude = observer.latitude, longitudeWest = observer.longitudeWest,
+               timeZone = observer.timeZone;
   if (!Finite(latitude) || !Finite(longitudeWest) || !Finite(timeZone)) return NotComputed();
-  const RiseSetSettings rs = RiseSetSettingsFrom(settings);
   const auto trunc = [](double x) { return std::trunc(x); };
 
   // Julian Day of 0h UT of the date, by the integer calendar formula.
@@ -267,13 +277,14 @@ RiseSetResult MoonRiseSet(const Settings& settings, const DateTime& localDate, d
   j -= 1.0;
   const double tc = (j - 2451545.0 + f) / 36525.0;
 
-  const double z0 = (rs.daylightSaving ? timeZone - 1.0 : timeZone) / 24.0;
+  const double z0 = (observer.daylightSaving ? timeZone - 1.0 : timeZone) / 24.0;
   const double l5 = -longitudeWest / 360.0;
   const double siderealDays = (24110.5 + 8640184.813 * tc + 86636.6 * z0 + 86400.0 * l5) / 86400.0;
   const double t0 = (siderealDays - std::trunc(siderealDays)) * kTwoPi;
   const double k1 = 15.0 * (kPi / 180.0) * 1.0027379;
 
-  const double d0 = j - 2451545.0 + f + z0;
+  // The series runs on TT: its days are those of UT plus Delta T.
+  const double d0 = j - 2451545.0 + f + z0 + DeltaT(tc) / 86400.0;
   const MoonRiseSetPlace p1 = MoonForRiseSet(d0), p2 = MoonForRiseSet(d0 + 0.5),
                          p3 = MoonForRiseSet(d0 + 1.0);
   double alpha[3] = {p1.ra, p2.ra, p3.ra};

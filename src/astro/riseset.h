@@ -7,15 +7,22 @@
 // within each hour, with a short lunar series; refraction and the Moon's size
 // are built into its horizon. Twilight: the Sun's rise and set for a lowered horizon.
 //
+// The searches run on places of date: each body's place belongs to the UT
+// instant it was asked for (its theory evaluated at that instant's TT),
+// without the precession to the display; fixed objects and comet/asteroid
+// places (J2000.0) are precessed to the date first. Sidereal time is that of UT.
+//
 // Times are hours after local midnight, local clock time (standard time, or
-// daylight-saving time when the settings' daylightSaving flag is set).
-// Latitude in degrees north positive, longitude in degrees WEST positive,
-// time zone in hours WEST of Greenwich (standard time).
+// daylight-saving time when the observer's daylightSaving flag is set).
+// The observer's latitude in degrees north positive, longitude in degrees
+// WEST positive, time zone in hours WEST of Greenwich (standard time).
 #pragma once
 
 #include <optional>
 
 #include "astro/epoch_cache.h"
+#include "astro/observer.h"
+#include "astro/orbits.h"  // OrbitTable
 #include "astro/planet_terms.h"
 #include "common/datetime.h"
 #include "settings/settings.h"
@@ -40,6 +47,15 @@ struct RiseSetResult {
   bool computed = true;
 };
 
+// The options the searches use, resolved once by the caller: the places'
+// options (precessToDisplay is not used: the searches take places of date)
+// and whether the horizon is lowered by refraction.
+struct RiseSetOptions {
+  SolarSystemOptions bodies;
+  bool refraction = false;
+};
+RiseSetOptions RiseSetOptionsFrom(const Settings& settings);
+
 // Result of RiseTransitSet: fractions of a day (from the reference instant)
 // times 2 pi.
 struct RiseTransitSetAngles {
@@ -48,21 +64,26 @@ struct RiseTransitSetAngles {
 };
 
 // Meeus' method for one day. t0: Julian centuries (UT) of the reference
-// instant; deltaT: seconds; ra[0..2], dec[0..2]: the places (radians) one day
-// before, at and one day after the reference instant; h0: altitude of the
+// instant; placesLateSeconds: how much later than the UT instants t0 - 1 day,
+// t0, t0 + 1 day the three places are tabulated (Delta T for places given at
+// 0h TD as in the book; 0 for places of those UT instants, as the searches
+// below give them); ra[0..2], dec[0..2]: the places (radians, equator and
+// equinox of date) one day before, at and one day after; h0: altitude of the
 // horizon (radians); longitudeWest, latitude: radians. Right ascensions are
 // unwrapped around the middle one before interpolating (a day that crosses
 // 0h interpolates correctly). Inputs that are not numbers give kNeverRises.
-RiseTransitSetAngles RiseTransitSet(double t0, double deltaT, const double ra[3], const double dec[3],
-                                    double h0, double longitudeWest, double latitude);
+RiseTransitSetAngles RiseTransitSet(double t0, double placesLateSeconds, const double ra[3],
+                                    const double dec[3], double h0, double longitudeWest,
+                                    double latitude);
 
-// A star or deep-sky object at (raHours, decDeg) on the local date
-// (year, month, day of `localDate`; hour and minute ignored). diameterDeg:
-// apparent diameter (0 for stars; it lowers the horizon by its half), with
-// 0.5667 deg of refraction more when the settings' refraction option is set.
-RiseSetResult FixedObjectRiseSet(const Settings& settings, double raHours, double decDeg,
-                                 const DateTime& localDate, double longitudeWest, double latitude,
-                                 double timeZone, double diameterDeg);
+// A star or deep-sky object at its catalogue place (raHours, decDeg, J2000.0)
+// on the local date (year, month, day of `localDate`; hour and minute
+// ignored), precessed to the date. diameterDeg: apparent diameter (0 for
+// stars; it lowers the horizon by its half), with 0.5667 deg of refraction
+// more when options.refraction is set.
+RiseSetResult FixedObjectRiseSet(const RiseSetOptions& options, double raHours, double decDeg,
+                                 const DateTime& localDate, const Observer& observer,
+                                 double diameterDeg);
 
 // Body codes of BodyRiseSet.
 inline constexpr int kRiseSetMoon = 8;
@@ -70,34 +91,35 @@ inline constexpr int kRiseSetSun = 9;
 inline constexpr int kRiseSetFirstOrbit = 10;  // orbit entry k has code k + 9
 
 // A solar-system body on the local date: code 0..7 the planets Mercury..Pluto,
-// 8 the Moon, 9 the Sun, 10..59 orbit entries 1..50. The places come from the
-// apparent-place chain (and OrbitPosition), one per instant, the matching
-// epoch cache invalidated before each. diameterDeg as for fixed objects (0.5
-// for the Sun).
-RiseSetResult BodyRiseSet(const Settings& settings, const PlanetaryTerms& terms, EpochCaches& caches,
-                          const DateTime& localDate, double latitude, double longitudeWest,
-                          double timeZone, int code, double diameterDeg);
+// 8 the Moon, 9 the Sun, 10..59 orbit entries 1..50 of `orbits`. The places
+// come from the apparent-place chain (and OrbitPosition), one per instant,
+// the matching epoch cache invalidated before each. diameterDeg as for fixed
+// objects (0.5 for the Sun).
+RiseSetResult BodyRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms,
+                          EpochCaches& caches, const OrbitTable& orbits, const DateTime& localDate,
+                          const Observer& observer, int code, double diameterDeg);
 
 enum class Twilight { kCivil, kNautical, kAstronomical };
 
 // Beginning (rise) and end (set) of twilight: the Sun's rise and set with the
 // horizon lowered by 6, 12 or 18 degrees (plus refraction when on). Status 1:
 // the Sun stays above that altitude all day; 2: below it all day.
-RiseSetResult TwilightRiseSet(const Settings& settings, const PlanetaryTerms& terms,
-                              EpochCaches& caches, const DateTime& localDate, double latitude,
-                              double longitudeWest, double timeZone, Twilight kind);
+RiseSetResult TwilightRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms,
+                              EpochCaches& caches, const DateTime& localDate,
+                              const Observer& observer, Twilight kind);
 
-// Place of the Moon by a short series, for rise and set: `days` from J2000.0
-// (UT). ra, dec in radians (ra not reduced), distance in Earth radii.
+// Place of the Moon by a short series, for rise and set: `days` of TT from
+// J2000.0. ra, dec in radians (ra not reduced, equinox of date), distance in
+// Earth radii.
 struct MoonRiseSetPlace {
   double ra = 0, dec = 0, distance = 0;
 };
 MoonRiseSetPlace MoonForRiseSet(double days);
 
-// The Moon on the local date by an hour-by-hour scan: statuses 0..4. Event
-// times are k + e + 1/120 hours (rounded up half a minute for display), so a
-// moonset at 23:59:40 is reported as 24.0039.
-RiseSetResult MoonRiseSet(const Settings& settings, const DateTime& localDate, double latitude,
-                          double longitudeWest, double timeZone);
+// The Moon on the local date by an hour-by-hour scan: statuses 0..4. The
+// series runs on TT, the sidereal time on UT. Event times are k + e + 1/120
+// hours (rounded up half a minute for display), so a moonset at 23:59:40 is
+// reported as 24.0039.
+RiseSetResult MoonRiseSet(const DateTime& localDate, const Observer& observer);
 
 }  // namespace cv

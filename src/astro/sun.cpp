@@ -24,9 +24,8 @@ constexpr double kSunOneMinusESquared = 0.999720675631;
 
 }  // namespace
 
-LowAccuracySunResult LowAccuracySun(const DateTime& ut, const Settings& settings) {
-  const SolarSystemOptions options = SolarSystemOptionsFrom(settings);
-  const double days = DaysSince1990(ut);
+LowAccuracySunResult LowAccuracySun(const Instant& instant, const SolarSystemOptions& options) {
+  const double days = DaysSince1990(instant);
   const double n = NormalizeDegrees(kSunMeanMotion * days);
   const double meanAnomaly = NormalizeDegrees(n + kSunLongitudeAtEpoch - kSunPerigeeLongitude);
 
@@ -44,7 +43,8 @@ LowAccuracySunResult LowAccuracySun(const DateTime& ut, const Settings& settings
   result.place.dec = eq.dec;
   // The mean motion is counted in tropical years, so the longitude is
   // referred to the equinox of date (not of the elements' epoch).
-  if (options.precessToDisplay) Precess(result.place.ra, result.place.dec, DecimalYear(ut), 2000.0);
+  if (options.precessToDisplay)
+    Precess(result.place.ra, result.place.dec, DecimalYearOfJulianDay(instant.jdTt), 2000.0);
   const double r = kSunOneMinusESquared / (1.0 + kSunEccentricity * CosDeg(trueAnomaly));
   result.place.distance = r;
   result.place.diameter = kSunDiameterAt1Au / r;

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "astro/coordinates.h"  // SphericalPosition
+#include "astro/epoch_cache.h"  // SolarSystemOptions
 #include "astro/planet_terms.h"
-#include "common/datetime.h"
-#include "settings/settings.h"
+#include "astro/time_scales.h"  // Instant
 
 namespace cv {
 
@@ -26,14 +26,14 @@ struct LowAccuracySunResult {
   double meanAnomaly = 0;    // M_sun, degrees [0, 360)
 };
 
-// Low-accuracy Sun at the UT instant, referred to the mean equinox of date
-// (the elements' mean motion is tropical); precessed from the date to J2000.0
-// when the settings' field precessToDisplay is set.
-LowAccuracySunResult LowAccuracySun(const DateTime& ut, const Settings& settings);
+// Low-accuracy Sun at the instant (its days counted in TT), referred to the
+// mean equinox of date (the elements' mean motion is tropical); precessed from
+// the date to J2000.0 when options.precessToDisplay is set.
+LowAccuracySunResult LowAccuracySun(const Instant& instant, const SolarSystemOptions& options);
 
 // The Sun's geocentric geometric lambda, beta (radians, mean ecliptic and
 // equinox of date) and distance (AU) from the Earth's series at T (centuries
-// from J2000.0): the origin seen from the Earth.
+// of TT from J2000.0): the origin seen from the Earth.
 SphericalPosition SunGeometric(const PlanetaryTerms& terms, double t);
 
 }  // namespace cv

@@ -17,28 +17,92 @@ constexpr double kGregorianStartJd = 2299160.5;
 
 }  // namespace
 
-// Delta T, 0.1 s, for 1620, 1622, ..., 1990 (ten values a line = 20 years).
+// Delta T, 0.1 s, for 1620, 1622, ..., 1990 (ten values a line = 20 years):
+// the observed values of J. Meeus, Astronomical Algorithms (1991), table
+// 9.A. From 1878 on, the book's values -4.7 (1878) and -5.4 (1880) stand
+// where an earlier copy of this table had their sum, -10.1, in one slot,
+// which moved every later value two years early (2.7 s wrong at 1900).
 const std::array<std::int16_t, kDeltaTTableSize> DeltaTTable = {
-    1240, 1150, 1060, 980,  910,  850,  790,  740,  700,  650,   // 1620-1638
-    620,  580,  550,  530,  500,  480,  460,  440,  420,  400,   // 1640-1658
-    370,  350,  330,  310,  280,  260,  240,  220,  200,  180,   // 1660-1678
-    160,  140,  130,  120,  110,  100,  90,   90,   90,   90,    // 1680-1698
-    90,   90,   90,   90,   100,  100,  100,  100,  100,  110,   // 1700-1718
-    110,  110,  110,  110,  110,  110,  110,  120,  120,  120,   // 1720-1738
-    120,  120,  130,  130,  130,  130,  140,  140,  140,  150,   // 1740-1758
-    150,  150,  150,  160,  160,  160,  160,  160,  170,  170,   // 1760-1778
-    170,  170,  170,  170,  170,  170,  160,  160,  150,  140,   // 1780-1798
-    137,  131,  127,  125,  125,  125,  125,  125,  125,  123,   // 1800-1818
-    120,  114,  106,  96,   86,   75,   66,   60,   57,   56,    // 1820-1838
-    57,   59,   62,   65,   68,   71,   73,   75,   77,   78,    // 1840-1858
-    79,   75,   64,   54,   29,   16,   -10,  -27,  -36,  -101,  // 1860-1878
-    -52,  -55,  -56,  -58,  -59,  -62,  -64,  -61,  -47,  -27,   // 1880-1898
-    0,    26,   54,   77,   105,  134,  160,  182,  202,  212,   // 1900-1918
-    224,  235,  239,  243,  240,  239,  239,  237,  240,  243,   // 1920-1938
-    253,  262,  273,  282,  291,  300,  307,  314,  322,  331,   // 1940-1958
-    340,  350,  365,  383,  402,  422,  445,  465,  485,  505,   // 1960-1978
-    522,  538,  549,  558,  569,  580,                           // 1980-1990
+    1240, 1150, 1060, 980, 910, 850, 790, 740, 700, 650,  // 1620-1638
+    620,  580,  550,  530, 500, 480, 460, 440, 420, 400,  // 1640-1658
+    370,  350,  330,  310, 280, 260, 240, 220, 200, 180,  // 1660-1678
+    160,  140,  130,  120, 110, 100, 90,  90,  90,  90,   // 1680-1698
+    90,   90,   90,   90,  100, 100, 100, 100, 100, 110,  // 1700-1718
+    110,  110,  110,  110, 110, 110, 110, 120, 120, 120,  // 1720-1738
+    120,  120,  130,  130, 130, 130, 140, 140, 140, 150,  // 1740-1758
+    150,  150,  150,  160, 160, 160, 160, 160, 170, 170,  // 1760-1778
+    170,  170,  170,  170, 170, 170, 160, 160, 150, 140,  // 1780-1798
+    137,  131,  127,  125, 125, 125, 125, 125, 125, 123,  // 1800-1818
+    120,  114,  106,  96,  86,  75,  66,  60,  57,  56,   // 1820-1838
+    57,   59,   62,   65,  68,  71,  73,  75,  77,  78,   // 1840-1858
+    79,   75,   64,   54,  29,  16,  -10, -27, -36, -47,  // 1860-1878
+    -54,  -52,  -55,  -56, -58, -59, -62, -64, -61, -47,  // 1880-1898
+    -27,  0,    26,   54,  77,  105, 134, 160, 182, 202,  // 1900-1918
+    212,  224,  235,  239, 243, 240, 239, 239, 237, 240,  // 1920-1938
+    243,  253,  262,  273, 282, 291, 300, 307, 314, 322,  // 1940-1958
+    331,  340,  350,  365, 383, 402, 422, 445, 465, 485,  // 1960-1978
+    505,  522,  538,  549, 558, 569,                      // 1980-1990
 };
+
+namespace {
+
+// Delta T = TT - UT1, seconds, at the start of each year 1990..2025: the
+// observed values of the IERS / U.S. Naval Observatory series (TT - UT1 =
+// 32.184 s + (TAI - UTC) - (UT1 - UTC)), ten a line.
+constexpr int kDeltaTYearlyFirst = 1990;
+constexpr std::array<double, kDeltaTLastObservedYear - kDeltaTYearlyFirst + 1> kDeltaTYearly = {
+    56.86, 57.57, 58.31, 59.12, 59.98, 60.78, 61.63, 62.30, 62.97, 63.47,  // 1990-1999
+    63.83, 64.09, 64.30, 64.47, 64.57, 64.69, 64.85, 65.15, 65.46, 65.78,  // 2000-2009
+    66.07, 66.32, 66.60, 66.91, 67.28, 67.64, 68.10, 68.59, 68.97, 69.22,  // 2010-2019
+    69.36, 69.36, 69.29, 69.20, 69.18, 69.14,                              // 2020-2025
+};
+
+// The polynomial expressions of F. Espenak and J. Meeus (NASA Five Millennium
+// Canon of Solar Eclipses, 2006), y = year with fraction.
+double EspenakMeeusLongTerm(double y) {
+  const double u = (y - 1820.0) / 100.0;
+  return -20.0 + 32.0 * u * u;
+}
+double EspenakMeeusBefore500(double y) {  // -500 .. 500
+  const double u = y / 100.0;
+  return 10583.6 +
+         u * (-1014.41 +
+              u * (33.78311 +
+                   u * (-5.952053 + u * (-0.1798452 + u * (0.022174192 + u * 0.0090316521)))));
+}
+double EspenakMeeusBefore1600(double y) {  // 500 .. 1600
+  const double u = (y - 1000.0) / 100.0;
+  return 1574.2 +
+         u * (-556.01 +
+              u * (71.23472 +
+                   u * (0.319781 + u * (-0.8503463 + u * (-0.005050998 + u * 0.0083572073)))));
+}
+double EspenakMeeusTo2050(double y) {  // 2005 .. 2050
+  const double t = y - 2000.0;
+  return 62.92 + 0.32217 * t + 0.005589 * t * t;
+}
+double EspenakMeeusTo2150(double y) {  // 2050 .. 2150
+  return EspenakMeeusLongTerm(y) - 0.5628 * (2150.0 - y);
+}
+
+// After the last observed year the extrapolation is joined on smoothly: the
+// difference between the observed value and the 2005-2050 polynomial, and
+// between their rates, fades out by a cubic (Hermite) blend over the years
+// to 2050, where that polynomial meets the next one.
+double ExtrapolatedDeltaT(double y) {
+  constexpr double kLast = kDeltaTLastObservedYear, kSpan = 2050.0 - kLast;
+  const double observed = kDeltaTYearly.back();
+  const double observedRate = kDeltaTYearly.back() - kDeltaTYearly[kDeltaTYearly.size() - 2];
+  const double tLast = kLast - 2000.0;
+  const double offset = observed - EspenakMeeusTo2050(kLast);
+  const double rateOffset = observedRate - (0.32217 + 2.0 * 0.005589 * tLast);
+  const double s = (y - kLast) / kSpan;
+  const double h00 = (2.0 * s - 3.0) * s * s + 1.0;
+  const double h10 = ((s - 2.0) * s + 1.0) * s;
+  return EspenakMeeusTo2050(y) + h00 * offset + h10 * kSpan * rateOffset;
+}
+
+}  // namespace
 
 DateTime SystemDateTime() {
   const std::time_t now = std::time(nullptr);
@@ -131,6 +195,13 @@ double DecimalYear(const DateTime& dt) {
   return dt.year + (DateTimeToJulianDay(dt) - start) / (next - start);
 }
 
+double DecimalYearOfJulianDay(double jd) {
+  const CalendarDate c = CalendarFromJulianDay(jd);
+  const double start = JulianDay(c.year, 1, 1.0);
+  const double next = JulianDay(c.year + 1, 1, 1.0);
+  return c.year + (jd - start) / (next - start);
+}
+
 namespace {
 
 // Offset of UT from local time, days. A zone that is not a number is taken
@@ -158,20 +229,62 @@ double JulianDayFromCenturies(double t) { return t * kDaysPerJulianCentury + kJu
 double DeltaT(double t) {
   if (std::isnan(t)) return kNaN;
   const double y = 100.0 * t + 2000.0;
-  if (y > 2000.0) return 102.3 + 123.5 * t + 32.5 * t * t;
-  if (y >= 1620.0) {
-    std::size_t i = static_cast<std::size_t>((y - 1620.0) / 2.0);  // 0..190, y is bounded here
-    if (i > kDeltaTTableSize - 2) i = kDeltaTTableSize - 2;
-    const double f = y / 2.0 - static_cast<double>(i) - 810.0;
+  if (y < -500.0) return EspenakMeeusLongTerm(y);
+  if (y < 500.0) return EspenakMeeusBefore500(y);
+  if (y < 1600.0) return EspenakMeeusBefore1600(y);
+  if (y < 1620.0) {
+    // From the polynomial's 1600 value straight to the table's first one.
+    const double from = EspenakMeeusBefore1600(1600.0), to = DeltaTTable.front() / 10.0;
+    return from + (to - from) * (y - 1600.0) / 20.0;
+  }
+  if (y < kDeltaTYearlyFirst) {
+    const std::size_t i = static_cast<std::size_t>((y - 1620.0) / 2.0);  // 0..184
+    const double f = (y - 1620.0) / 2.0 - static_cast<double>(i);
     const double lo = DeltaTTable[i];
     const double hi = DeltaTTable[i + 1];
     return (lo + f * (hi - lo)) / 10.0;
   }
-  if (y >= 948.0) return 50.6 + 67.5 * t + 22.5 * t * t;
-  return 2715.6 + 573.36 * t + 46.5 * t * t;
+  if (y < kDeltaTLastObservedYear) {
+    const std::size_t i = static_cast<std::size_t>(y - kDeltaTYearlyFirst);
+    const double f = y - kDeltaTYearlyFirst - static_cast<double>(i);
+    return kDeltaTYearly[i] + f * (kDeltaTYearly[i + 1] - kDeltaTYearly[i]);
+  }
+  if (y < 2050.0) return ExtrapolatedDeltaT(y);
+  if (y < 2150.0) return EspenakMeeusTo2150(y);
+  return EspenakMeeusLongTerm(y);
+}
+
+Instant InstantFromJulianDayUt(double jdUt) {
+  Instant i;
+  i.jdUt = jdUt;
+  i.deltaT = DeltaT(CenturiesSinceJ2000(jdUt));
+  i.jdTt = jdUt + i.deltaT / 86400.0;
+  i.tUt = CenturiesSinceJ2000(i.jdUt);
+  i.tTt = CenturiesSinceJ2000(i.jdTt);
+  return i;
+}
+
+Instant InstantFromUt(const DateTime& ut) {
+  return InstantFromJulianDayUt(DateTimeToJulianDay(ut));
+}
+
+Instant InstantFromJulianDayTt(double jdTt) {
+  // Delta T changes by well under a second a day, so two steps settle it.
+  double jdUt = jdTt;
+  for (int step = 0; step < 3; ++step) {
+    const double deltaT = DeltaT(CenturiesSinceJ2000(jdUt));
+    if (!std::isfinite(deltaT)) break;
+    jdUt = jdTt - deltaT / 86400.0;
+  }
+  Instant i = InstantFromJulianDayUt(jdUt);
+  i.jdTt = jdTt;  // exactly as given
+  i.tTt = CenturiesSinceJ2000(jdTt);
+  return i;
 }
 
 double DaysSince1990(const DateTime& ut) { return DateTimeToJulianDay(ut) - kJulianDay1990; }
+
+double DaysSince1990(const Instant& instant) { return instant.jdTt - kJulianDay1990; }
 
 double GreenwichSiderealHours(const DateTime& ut) {
   const double jd0 = JulianDay(ut.year, ut.month, ut.day);

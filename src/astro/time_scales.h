@@ -27,7 +27,7 @@ inline constexpr double kDaysPerJulianCentury = 36525.0;
 // Gregorian calendar starts on JD 2299160.5 (1582 October 15.0).
 
 // Delta T in tenths of a second for the years 1620, 1622, ..., 1990
-// (index i <-> year 1620 + 2 i).
+// (index i <-> year 1620 + 2 i), observed values.
 inline constexpr std::size_t kDeltaTTableSize = 186;
 extern const std::array<std::int16_t, kDeltaTTableSize> DeltaTTable;
 
@@ -62,6 +62,8 @@ DateTime JulianDayToDateTime(double jd);
 
 // Year with fraction: year + elapsed part of that calendar year.
 double DecimalYear(const DateTime& dt);
+// The same for a Julian Day (any scale; the year is that of its calendar date).
+double DecimalYearOfJulianDay(double jd);
 
 // Local time -> UT and back. zoneHoursWest: standard-time zone, hours west of
 // Greenwich; daylightSaving: the local clock runs one hour ahead of standard
@@ -73,13 +75,49 @@ DateTime UniversalToLocal(const DateTime& ut, double zoneHoursWest, bool dayligh
 double CenturiesSinceJ2000(double jd);
 double JulianDayFromCenturies(double t);
 
-// Delta T = TD - UT in seconds for T (centuries of UT from J2000.0): table
-// interpolation 1620..2000 (the last interval extrapolated 1990..2000),
-// quadratics in T outside (after 2000; 948..1620; before 948).
+// Delta T = TT - UT in seconds for T (centuries of UT from J2000.0),
+// continuous everywhere:
+// - 1620..1990: the observed two-yearly table above, interpolated;
+// - 1990..kDeltaTLastObservedYear: observed values at the start of each year
+//   (IERS / U.S. Naval Observatory), interpolated;
+// - then to 2050 the Espenak-Meeus extrapolation 62.92 + 0.32217 t +
+//   0.005589 t^2 (t = year - 2000), joined on by a cubic blend that starts
+//   at the last observed value and rate;
+// - 2050..2150 and after: the Espenak-Meeus expressions -20 + 32 u^2 -
+//   0.5628 (2150 - year) and -20 + 32 u^2 (u = (year - 1820)/100);
+// - before 1620: the Espenak-Meeus polynomials (500..1600, -500..500, and
+//   -20 + 32 u^2 before -500), 1600..1620 joined straight to the table.
+// NaN gives NaN; any other T a number (infinite only for |T| near 1e150).
 double DeltaT(double t);
+
+// The last year (at its start) of the observed values DeltaT interpolates.
+inline constexpr int kDeltaTLastObservedYear = 2025;
+
+// One moment on both time scales. The Earth's rotation (sidereal time, hour
+// angles, horizontal coordinates, parallax) runs on Universal Time; the
+// theories of the Sun, Moon, planets and orbits (and nutation, obliquity,
+// aberration, light time) run on Dynamical Time, TT = UT + Delta T. The
+// functions below are the one place that forms the pair.
+struct Instant {
+  double jdUt = kJulianDayJ2000;  // Julian Day, UT
+  double jdTt = kJulianDayJ2000;  // Julian Day, TT
+  double deltaT = 0;              // TT - UT, seconds
+  double tUt = 0;                 // centuries from J2000.0, UT
+  double tTt = 0;                 // centuries from J2000.0, TT
+};
+
+// The instant of a UT DateTime, or of a UT Julian Day (Delta T taken at it).
+Instant InstantFromUt(const DateTime& ut);
+Instant InstantFromJulianDayUt(double jdUt);
+// The instant of a TT Julian Day (as the worked examples of the books give
+// their dates): UT = TT - Delta T, Delta T found by fixed-point steps.
+Instant InstantFromJulianDayTt(double jdTt);
 
 // Days since 1990 January 0.0 (JD 2447891.5) of a UT DateTime.
 double DaysSince1990(const DateTime& ut);
+// Days of Dynamical Time since 1990 January 0.0 TT: the count the
+// low-accuracy methods of elements of that epoch run on.
+double DaysSince1990(const Instant& instant);
 
 // Greenwich mean sidereal time, hours [0, 24), of a UT DateTime (Meeus ch. 11
 // with the mean sidereal rate 1.002737909 for the time of day).

@@ -11,8 +11,12 @@ void BodyPositionCache::MarkAllStale() {
   for (BodyPlace& p : orbits) p.stale = true;
 }
 
-bool ComputeSunPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, const DateTime& ut) {
-  const SunPlace p = SunPosition(s, e.terms, e.caches, ut, s.latitude, s.longitude);
+BodyQuery BodyQueryFrom(const Settings& settings, const DateTime& ut) {
+  return BodyQuery{SolarSystemOptionsFrom(settings), ObserverFrom(settings), InstantFromUt(ut)};
+}
+
+bool ComputeSunPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e) {
+  const SunPlace p = SunPosition(q.options, e.terms, e.caches, q.instant, q.observer);
   out.ra = p.ra;
   out.dec = p.dec;
   out.distance = p.distance;
@@ -22,8 +26,8 @@ bool ComputeSunPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, con
   return true;
 }
 
-bool ComputeMoonPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, const DateTime& ut) {
-  const MoonPlace p = MoonPosition(s, e.terms, e.caches, ut, s.latitude, s.longitude);
+bool ComputeMoonPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e) {
+  const MoonPlace p = MoonPosition(q.options, e.terms, e.caches, q.instant, q.observer);
   out.ra = p.ra;
   out.dec = p.dec;
   out.phase = p.phaseAngle;
@@ -34,28 +38,29 @@ bool ComputeMoonPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, co
   return true;
 }
 
-bool ComputePlanetPlace(BodyPlace& out, int planet, const Settings& s, const BodyEngine& e,
-                        const DateTime& ut) {
+bool ComputePlanetPlace(BodyPlace& out, int planet, const BodyQuery& q, const BodyEngine& e) {
   if (planet < 0 || planet >= static_cast<int>(kPlanetCount)) return false;
-  const PlanetPlace p = PlanetPosition(s, e.terms, e.caches, ut, planet, s.latitude, s.longitude);
+  const PlanetPlace p = PlanetPosition(q.options, e.terms, e.caches, q.instant, planet, q.observer);
   out.ra = p.ra;
   out.dec = p.dec;
   out.distance = p.distance;
   out.diameter = p.diameter;
   out.phase = p.illuminatedFraction;
   out.magnitude = p.magnitude;
+  out.outsideSeriesRange = p.outsideSeriesRange;
   out.valid = true;
   out.stale = false;
   return true;
 }
 
-bool ComputeOrbitPlace(BodyPlace& out, int entry, const Settings& s, const BodyEngine& e,
-                       const DateTime& ut) {
+bool ComputeOrbitPlace(BodyPlace& out, int entry, const OrbitTable& orbits, const BodyQuery& q,
+                       const BodyEngine& e) {
   if (entry < 1 || entry > static_cast<int>(kOrbitCount)) return false;
   out.stale = false;
   out.valid = false;
-  if (!e.terms.planetaryTermsPresent || !s.orbits[entry - 1].enabled) return false;
-  const OrbitPlace p = OrbitPosition(s, e.terms, ut, entry);
+  if (!e.terms.planetaryTermsPresent || !orbits[static_cast<std::size_t>(entry - 1)].enabled)
+    return false;
+  const OrbitPlace p = OrbitPosition(q.options, e.terms, q.instant, orbits, entry);
   if (p.status != OrbitStatus::kOk) return false;
   out.ra = p.ra;
   out.dec = p.dec;
@@ -69,18 +74,19 @@ bool ComputeOrbitPlace(BodyPlace& out, int entry, const Settings& s, const BodyE
 bool RefreshBodyPositions(BodyPositionCache& cache, const Settings& s, const BodyEngine& e,
                           const DateTime& ut) {
   if (!s.showSolarSystem) return false;
+  const BodyQuery q = BodyQueryFrom(s, ut);
   bool computed = false;
-  if (s.showSun && cache.sun.stale) computed |= ComputeSunPlace(cache.sun, s, e, ut) || true;
-  if (s.showMoon && cache.moon.stale) computed |= ComputeMoonPlace(cache.moon, s, e, ut) || true;
+  if (s.showSun && cache.sun.stale) computed |= ComputeSunPlace(cache.sun, q, e) || true;
+  if (s.showMoon && cache.moon.stale) computed |= ComputeMoonPlace(cache.moon, q, e) || true;
   for (std::size_t k = 0; k < kPlanetCount; ++k)
     if (s.planetShown[k] && cache.planets[k].stale) {
-      ComputePlanetPlace(cache.planets[k], static_cast<int>(k), s, e, ut);
+      ComputePlanetPlace(cache.planets[k], static_cast<int>(k), q, e);
       computed = true;
     }
   if (e.terms.planetaryTermsPresent)
     for (std::size_t k = 0; k < kOrbitCount; ++k)
       if (s.orbits[k].enabled && cache.orbits[k].stale) {
-        ComputeOrbitPlace(cache.orbits[k], static_cast<int>(k) + 1, s, e, ut);
+        ComputeOrbitPlace(cache.orbits[k], static_cast<int>(k) + 1, s.orbits, q, e);
         computed = true;
       }
   return computed;

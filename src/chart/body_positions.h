@@ -7,7 +7,10 @@
 #include <cstddef>
 
 #include "astro/epoch_cache.h"
+#include "astro/observer.h"
+#include "astro/orbits.h"  // OrbitTable
 #include "astro/planet_terms.h"
+#include "astro/time_scales.h"  // Instant
 #include "common/datetime.h"
 #include "settings/settings.h"
 
@@ -21,6 +24,7 @@ struct BodyPlace {
   double phase = 0;         // Moon: phase angle A, degrees (0 new, 180 full); planets: lit fraction
   double magnitude = 0;     // planets, orbits
   double sunDistance = 0;   // orbits: AU
+  bool outsideSeriesRange = false;  // Pluto: the date lies outside its series' years
   bool valid = false;       // a place was computed (an orbit with bad elements has none)
   bool stale = true;
 };
@@ -41,6 +45,16 @@ struct BodyEngine {
   EpochCaches& caches;
 };
 
+// What one computation asks, resolved once from the settings and the chart's
+// universal time: the solar-system options, the observer and the instant (UT
+// and TT).
+struct BodyQuery {
+  SolarSystemOptions options;
+  Observer observer;
+  Instant instant;
+};
+BodyQuery BodyQueryFrom(const Settings& settings, const DateTime& ut);
+
 // Recomputes every stale body that will be drawn: the Sun (showSolarSystem,
 // showSun), the Moon (showSolarSystem, showMoon), planet k (showSolarSystem,
 // planetShown[k]), orbit entry k (showSolarSystem, the planetary terms
@@ -50,12 +64,12 @@ bool RefreshBodyPositions(BodyPositionCache& cache, const Settings& settings,
                           const BodyEngine& engine, const DateTime& ut);
 
 // Single bodies, for the lock-on re-centring. False when the body has no
-// place (an orbit entry that is disabled, unusable or without terms).
-bool ComputeSunPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, const DateTime& ut);
-bool ComputeMoonPlace(BodyPlace& out, const Settings& s, const BodyEngine& e, const DateTime& ut);
-bool ComputePlanetPlace(BodyPlace& out, int planet, const Settings& s, const BodyEngine& e,
-                        const DateTime& ut);
-bool ComputeOrbitPlace(BodyPlace& out, int entry, const Settings& s, const BodyEngine& e,
-                       const DateTime& ut);
+// place (a planet number outside 0..7; an orbit entry outside 1..50 of
+// `orbits`, disabled, unusable or without terms).
+bool ComputeSunPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e);
+bool ComputeMoonPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e);
+bool ComputePlanetPlace(BodyPlace& out, int planet, const BodyQuery& q, const BodyEngine& e);
+bool ComputeOrbitPlace(BodyPlace& out, int entry, const OrbitTable& orbits, const BodyQuery& q,
+                       const BodyEngine& e);
 
 }  // namespace cv

@@ -1,5 +1,7 @@
 #include "chart/catalog_io.h"
 
+#include "common/atomic_file.h"
+
 #include <cctype>
 #include <climits>
 #include <filesystem>
@@ -35,19 +37,9 @@ bool ReadRecordBlock(const std::string& path, std::size_t recordSize, std::size_
 }
 
 bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(temp, ec);
-  return ok;
+  return WriteFileAtomically(path,
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                             nullptr);
 }
 
 bool RecordFile::Open(const std::string& path, std::size_t recordSize) {

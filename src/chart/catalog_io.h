@@ -29,9 +29,8 @@ std::string DataFilePath(const std::string& folder, std::string_view name);
 bool ReadRecordBlock(const std::string& path, std::size_t recordSize, std::size_t count,
                      std::vector<std::uint8_t>& out);
 
-// Creates or replaces the file with `bytes`. Writes a temporary file beside it
-// and renames it over the old one, so a failed write never leaves a short file
-// under the real name.
+// Creates or replaces the file with `bytes` through the atomic writer, so a
+// failed write never leaves a short file under the real name.
 bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A catalogue file held open for reading single records by number.

@@ -34,6 +34,7 @@ void FollowLock(DrawingMode mode, Settings& s, const ChartState& state, const Bo
   const bool clock = mode == DrawingMode::kClockUpdate && s.lockMode == 1;
   if (!step && !clock) return;
   const DateTime& ut = state.universalTime;
+  const BodyQuery q = BodyQueryFrom(s, ut);
   BodyPlace p;
   switch (s.lockMode) {
     case 1: {
@@ -43,17 +44,17 @@ void FollowLock(DrawingMode mode, Settings& s, const ChartState& state, const Bo
       return;
     }
     case 2:
-      if (engine && ComputeSunPlace(p, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+      if (engine && ComputeSunPlace(p, q, *engine)) CentreOn(s, p.ra, p.dec);
       return;
     case 3:
-      if (engine && ComputeMoonPlace(p, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+      if (engine && ComputeMoonPlace(p, q, *engine)) CentreOn(s, p.ra, p.dec);
       return;
     case 4:
       if (!engine) return;
       if (s.lockObject < kPlanetCount) {
-        if (ComputePlanetPlace(p, s.lockObject, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+        if (ComputePlanetPlace(p, s.lockObject, q, *engine)) CentreOn(s, p.ra, p.dec);
       } else if (s.lockObject >= 10 && s.lockObject <= 59) {
-        if (ComputeOrbitPlace(p, s.lockObject - 9, s, *engine, ut)) CentreOn(s, p.ra, p.dec);
+        if (ComputeOrbitPlace(p, s.lockObject - 9, s.orbits, q, *engine)) CentreOn(s, p.ra, p.dec);
       }
       return;
     default:

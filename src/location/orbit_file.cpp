@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/atomic_file.h"
+
 namespace cv {
 namespace {
 
@@ -205,12 +207,7 @@ bool LoadOrbitFile(const std::string& path, OrbitList& entries) {
 }
 
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string text = WriteOrbitText(entries);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return WriteFileAtomically(path, WriteOrbitText(entries), nullptr);
 }
 
 }  // namespace cv

@@ -37,7 +37,8 @@ bool ReadOrbitText(std::istream& in, OrbitList& entries);
 std::string WriteOrbitText(const OrbitList& entries);
 
 // The file forms of the two above; false when the file cannot be opened,
-// read or written.
+// read or written. Saving goes through the atomic writer, so a failed save
+// leaves an existing file as it was.
 bool LoadOrbitFile(const std::string& path, OrbitList& entries);
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries);
 

@@ -12,20 +12,30 @@
 
 namespace {
 
+cv::Observer At(double latitude, double longitudeWest) {
+  cv::Observer o;
+  o.latitude = latitude;
+  o.longitudeWest = longitudeWest;
+  return o;
+}
+
 TEST(EpochValues, OfJ2000) {
-  const cv::EpochValues v = cv::ComputeEpochValues({2000, 1, 1, 12, 0}, 0.0, 90.0, nullptr);
-  EXPECT_DOUBLE_EQ(v.jd, 2451545.0);
-  EXPECT_DOUBLE_EQ(v.day, 1.5);
-  EXPECT_EQ(v.t, 0.0);
-  EXPECT_NEAR(v.deltaT, 63.5, 1e-9);
-  EXPECT_DOUBLE_EQ(v.tS, -63.5 / (86400.0 * 36525.0));
+  // J2000.0 itself is 2000 January 1.5 TT: the theories' quantities are
+  // those of T = 0, the sidereal angle that of the UT Delta T earlier.
+  const cv::Instant j2000 = cv::InstantFromJulianDayTt(2451545.0);
+  const cv::EpochValues v = cv::ComputeEpochValues(j2000, At(0.0, 90.0), nullptr);
+  EXPECT_DOUBLE_EQ(v.jdTt, 2451545.0);
+  EXPECT_EQ(v.tTt, 0.0);
+  EXPECT_NEAR(v.jdUt, 2451545.0 - v.deltaT / 86400.0, 1e-9);
+  EXPECT_NEAR(v.tUt, -v.deltaT / (86400.0 * 36525.0), 1e-15);
   EXPECT_NEAR(v.meanObliquity, 84381.448 * cv::kRadiansPerArcsecond, 1e-12);
   EXPECT_NEAR(v.nutationLongitude / cv::kRadiansPerArcsecond, -13.92, 0.01);
   EXPECT_NEAR(v.nutationObliquity / cv::kRadiansPerArcsecond, -5.77, 0.01);
   // Apparent sidereal angle at longitude 90 deg west: a quarter turn behind
   // Greenwich.
   EXPECT_NEAR(v.siderealAngle,
-              cv::GreenwichSiderealRadians(v.tS) + v.nutationLongitude * std::cos(v.meanObliquity) - cv::kHalfPi,
+              cv::GreenwichSiderealRadians(v.tUt) +
+                  v.nutationLongitude * std::cos(v.meanObliquity) - cv::kHalfPi,
               1e-12);
   EXPECT_NEAR(v.rhoSinPhi, 0.0, 1e-12);
   EXPECT_NEAR(v.rhoCosPhi, 1.0, 1e-12);
@@ -40,26 +50,27 @@ TEST(EpochCaches, ReusedUntilInvalidated) {
 
   cv::EpochCaches caches;
   const cv::DateTime first{2024, 3, 1, 0, 0}, second{2024, 9, 1, 6, 30};
-  const double t1 = cv::CenturiesSinceJ2000(cv::DateTimeToJulianDay(first));
-  const double t2 = cv::CenturiesSinceJ2000(cv::DateTimeToJulianDay(second));
+  const cv::Instant i1 = cv::InstantFromUt(first), i2 = cv::InstantFromUt(second);
+  const double t1 = i1.tTt, t2 = i2.tTt;
+  const cv::Observer here = At(45.0, 63.6), there = At(-30.0, 0.0);
 
   // Filled by the first call, with that call's instant and observer...
-  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, first, 45.0, 63.6).t, t1);
-  const cv::EpochValues& planets = cv::PlanetEpoch(caches, first, 45.0, 63.6, *terms);
-  EXPECT_DOUBLE_EQ(planets.t, t1);
+  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, i1, here).tTt, t1);
+  const cv::EpochValues& planets = cv::PlanetEpoch(caches, i1, here, *terms);
+  EXPECT_DOUBLE_EQ(planets.tTt, t1);
   ASSERT_TRUE(planets.hasEarth);
   EXPECT_DOUBLE_EQ(planets.earth.longitude, cv::HeliocentricSeries(*terms, 3, t1).longitude);
   // ...kept whatever later calls pass...
-  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, second, -30.0, 0.0).t, t1);
-  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, second, -30.0, 0.0).rhoCosPhi,
-                   cv::ComputeEpochValues(first, 45.0, 63.6, nullptr).rhoCosPhi);
-  EXPECT_DOUBLE_EQ(cv::PlanetEpoch(caches, second, -30.0, 0.0, *terms).t, t1);
+  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, i2, there).tTt, t1);
+  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, i2, there).rhoCosPhi,
+                   cv::ComputeEpochValues(i1, here, nullptr).rhoCosPhi);
+  EXPECT_DOUBLE_EQ(cv::PlanetEpoch(caches, i2, there, *terms).tTt, t1);
   // ...until invalidated: both caches then take the next instant.
   cv::InvalidateEpochCaches(caches);
   EXPECT_FALSE(caches.sunMoon.valid);
   EXPECT_FALSE(caches.planets.valid);
-  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, second, -30.0, 0.0).t, t2);
-  EXPECT_DOUBLE_EQ(cv::PlanetEpoch(caches, second, -30.0, 0.0, *terms).earth.longitude,
+  EXPECT_DOUBLE_EQ(cv::SunMoonEpoch(caches, i2, there).tTt, t2);
+  EXPECT_DOUBLE_EQ(cv::PlanetEpoch(caches, i2, there, *terms).earth.longitude,
                    cv::HeliocentricSeries(*terms, 3, t2).longitude);
 }
 

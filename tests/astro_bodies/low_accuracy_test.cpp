@@ -6,6 +6,7 @@
 
 #include "astro/astro_math.h"
 #include "astro/coordinates.h"
+#include "astro/epoch_cache.h"
 #include "astro/moon.h"
 #include "astro/planet_physical.h"
 #include "astro/planets_low.h"
@@ -15,15 +16,29 @@
 
 namespace {
 
-cv::Settings Options(bool precess, bool parallax = false) {
-  cv::Settings s{};
-  s.precessToDisplay = precess ? 1 : 0;
-  s.parallax = parallax ? 1 : 0;
-  return s;
+cv::SolarSystemOptions Options(bool precess, bool parallax = false) {
+  cv::SolarSystemOptions o;
+  o.precessToDisplay = precess;
+  o.parallax = parallax;
+  return o;
+}
+
+// An instant given in UT, and one given in Dynamical Time (as the books give
+// their examples' dates).
+cv::Instant Ut(const cv::DateTime& dt) { return cv::InstantFromUt(dt); }
+cv::Instant Td(const cv::DateTime& dt) {
+  return cv::InstantFromJulianDayTt(cv::DateTimeToJulianDay(dt));
+}
+
+cv::Observer At(double latitude, double longitudeWest) {
+  cv::Observer o;
+  o.latitude = latitude;
+  o.longitudeWest = longitudeWest;
+  return o;
 }
 
 TEST(LowAccuracySun, AtTheEpochOfTheElements) {
-  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(cv::DateTime{1990, 1, 0, 0, 0}, Options(false));
+  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(Td({1990, 1, 0, 0, 0}), Options(false));
   EXPECT_NEAR(sun.meanAnomaly, 356.634881, 1e-6);
   EXPECT_NEAR(sun.trueLongitude, 279.28849, 1e-5);
   // Near perihelion: r = (1 - e^2)/(1 + e cos nu), the diameter 0.533128/r.
@@ -39,7 +54,7 @@ TEST(LowAccuracySun, AtTheEpochOfTheElements) {
 // the apparent place 13h13m31.4s, -7 deg 47' 06". Both theories are good to
 // about 0.01 deg.
 TEST(LowAccuracySun, BooksExample) {
-  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(cv::DateTime{1992, 10, 13, 0, 0}, Options(false));
+  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(Td({1992, 10, 13, 0, 0}), Options(false));
   EXPECT_NEAR(sun.trueLongitude, 199.90988, 0.01);
   EXPECT_NEAR(sun.place.distance, 0.99766, 0.0001);
   EXPECT_LT(cv::AngularSeparation(sun.place.ra, sun.place.dec, 13.0 + 13.0 / 60 + 31.4 / 3600,
@@ -79,14 +94,14 @@ TEST(LowAccuracySun, LongitudeIsOfDateAndPrecessesFromTheDate) {
       const double ofDate = cv::NormalizeDegrees(l0 + c);
       const double tolerance = 0.01 + 0.0006 * std::abs(year - 1990);
 
-      const cv::LowAccuracySunResult sun = cv::LowAccuracySun(dt, Options(false));
+      const cv::LowAccuracySunResult sun = cv::LowAccuracySun(Td(dt), Options(false));
       EXPECT_NEAR(std::remainder(sun.trueLongitude - ofDate, 360.0), 0.0, tolerance) << year << "-" << month;
 
       // J2000.0: the general precession in longitude taken off, the ecliptic
       // of J2000.0 turned to the equator.
       const double lambda2000 = cv::DegToRad(ofDate - 1.3969713 * t);
       const cv::EquatorialCoords want = cv::EclipticToEquatorial(lambda2000, 0.0, cv::DegToRad(23.4392911));
-      const cv::LowAccuracySunResult precessed = cv::LowAccuracySun(dt, Options(true));
+      const cv::LowAccuracySunResult precessed = cv::LowAccuracySun(Td(dt), Options(true));
       EXPECT_LT(cv::AngularSeparation(precessed.place.ra, precessed.place.dec, cv::RadToDeg(want.ra) / 15.0,
                                       cv::RadToDeg(want.dec)),
                 tolerance)
@@ -99,7 +114,7 @@ TEST(LowAccuracyMoon, StaysInItsRangesAndPhasesRunRound) {
   double nearest = 1e9, farthest = 0, smallest = 9, largest = 0;
   for (int h = 0; h < 24 * 365 * 4; h += 7) {
     const cv::DateTime dt{2000, 1, static_cast<std::int16_t>(1 + h / 24), static_cast<std::int16_t>(h % 24), 0};
-    const cv::MoonPlace m = cv::LowAccuracyMoon(dt, 45.0, 63.6, Options(false));
+    const cv::MoonPlace m = cv::LowAccuracyMoon(Ut(dt), At(45.0, 63.6), Options(false));
     nearest = std::min(nearest, m.distance);
     farthest = std::max(farthest, m.distance);
     smallest = std::min(smallest, m.diameter);
@@ -119,13 +134,13 @@ TEST(LowAccuracyMoon, StaysInItsRangesAndPhasesRunRound) {
     double phase;
   } phases[] = {{{2000, 1, 6, 18, 14}, 0.0}, {{2000, 1, 14, 13, 34}, 90.0}, {{2000, 1, 21, 4, 40}, 180.0}};
   for (const auto& p : phases)
-    EXPECT_NEAR(std::remainder(cv::MoonPhaseAngle(p.dt) - p.phase, 360.0), 0.0, 1.0) << p.phase;
+    EXPECT_NEAR(std::remainder(cv::MoonPhaseAngle(Ut(p.dt)) - p.phase, 360.0), 0.0, 1.0) << p.phase;
   // Through new moon the angle wraps from just under 360 to just over 0.
-  EXPECT_GT(cv::MoonPhaseAngle({2000, 1, 6, 17, 14}), 359.0);
-  EXPECT_LT(cv::MoonPhaseAngle({2000, 1, 6, 19, 14}), 1.0);
+  EXPECT_GT(cv::MoonPhaseAngle(Ut({2000, 1, 6, 17, 14})), 359.0);
+  EXPECT_LT(cv::MoonPhaseAngle(Ut({2000, 1, 6, 19, 14})), 1.0);
   // The place and the phase angle come from one orbit.
-  EXPECT_EQ(cv::LowAccuracyMoon({2000, 1, 21, 4, 40}, 0, 0, Options(false)).phaseAngle,
-            cv::MoonPhaseAngle({2000, 1, 21, 4, 40}));
+  EXPECT_EQ(cv::LowAccuracyMoon(Ut({2000, 1, 21, 4, 40}), At(0, 0), Options(false)).phaseAngle,
+            cv::MoonPhaseAngle(Ut({2000, 1, 21, 4, 40})));
 }
 
 // Example 45.a's instant (1992 April 12, 0h): the book's apparent place of
@@ -133,12 +148,13 @@ TEST(LowAccuracyMoon, StaysInItsRangesAndPhasesRunRound) {
 // perturbations beyond evection, variation and the annual equation) is good
 // to about 0.1 deg.
 TEST(LowAccuracyMoon, AgreesWithTheFullTheoryToItsPrecision) {
-  const cv::MoonPlace m = cv::LowAccuracyMoon({1992, 4, 12, 0, 0}, 0, 0, Options(false));
+  const cv::MoonPlace m = cv::LowAccuracyMoon(Td({1992, 4, 12, 0, 0}), At(0, 0), Options(false));
   EXPECT_LT(cv::AngularSeparation(m.ra, m.dec, 8.979231, 13.768368), 0.1);
   EXPECT_NEAR(m.distance, 368409.7, 6000.0);
   EXPECT_NEAR(m.parallax, 0.9507 * 384401.0 / m.distance, 1e-9);
   // Observer's parallax moves the Moon by up to about a degree.
-  const cv::MoonPlace topo = cv::LowAccuracyMoon({1992, 4, 12, 0, 0}, 45.0, 0.0, Options(false, true));
+  const cv::MoonPlace topo =
+      cv::LowAccuracyMoon(Td({1992, 4, 12, 0, 0}), At(45.0, 0.0), Options(false, true));
   const double shift = cv::AngularSeparation(m.ra, m.dec, topo.ra, topo.dec);
   EXPECT_GT(shift, 0.1);
   EXPECT_LT(shift, 1.0);
@@ -148,7 +164,7 @@ TEST(LowAccuracyMoon, AgreesWithTheFullTheoryToItsPrecision) {
 // Venus is 21h04m41.45s, -18 deg 53' 16.8". The elements give the place of
 // date to 0.02 deg here (the book's aberration and nutation are 20").
 TEST(LowAccuracyPlanet, VenusAgreesWithTheFullTheoryToItsPrecision) {
-  const cv::PlanetPlace v = cv::LowAccuracyPlanet({1992, 12, 20, 0, 0}, 2, Options(false));
+  const cv::PlanetPlace v = cv::LowAccuracyPlanet(Td({1992, 12, 20, 0, 0}), 2, Options(false));
   EXPECT_LT(cv::AngularSeparation(v.ra, v.dec, 21.0 + 4.0 / 60 + 41.454 / 3600, -(18.0 + 53.0 / 60 + 16.84 / 3600)),
             0.02);
   EXPECT_NEAR(v.distance, 0.910845, 0.002);
@@ -164,13 +180,13 @@ TEST(LowAccuracyPlanet, VenusAgreesWithTheFullTheoryToItsPrecision) {
 TEST(LowAccuracyPlanet, PlutoCountsDaysFrom1988) {
   const cv::DateTime epoch{1990, 1, 0, 0, 0};
   const double t = cv::CenturiesSinceJ2000(cv::DateTimeToJulianDay(epoch));
-  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(epoch, Options(false));
+  const cv::LowAccuracySunResult sun = cv::LowAccuracySun(Td(epoch), Options(false));
   const cv::SphericalPosition earth{cv::DegToRad(sun.trueLongitude + 180.0), 0.0, sun.place.distance};
   cv::SphericalPosition pluto = cv::PlutoHeliocentric(t);
   pluto.longitude += cv::DegToRad(1.3969713 * t);
   const cv::SphericalPosition geo = cv::GeocentricFromHeliocentric(pluto, earth);
   const cv::EquatorialCoords want = cv::EclipticToEquatorialFixed(cv::RadToDeg(geo.longitude), cv::RadToDeg(geo.latitude));
-  const cv::PlanetPlace got = cv::LowAccuracyPlanet(epoch, 9, Options(false));
+  const cv::PlanetPlace got = cv::LowAccuracyPlanet(Td(epoch), 9, Options(false));
   EXPECT_LT(cv::AngularSeparation(got.ra, got.dec, want.ra, want.dec), 0.3);
   EXPECT_NEAR(got.distance, geo.distance, 0.1);
 }
@@ -186,7 +202,7 @@ TEST(LowAccuracyPlanet, EveryPlanetGivesAPlausiblePlace) {
   for (const auto& p : planets) {
     for (int day = 0; day < 4000; day += 37) {
       const cv::DateTime dt{2000, 1, static_cast<std::int16_t>(1 + day), 0, 0};
-      const cv::PlanetPlace place = cv::LowAccuracyPlanet(dt, p.body, Options(true));
+      const cv::PlanetPlace place = cv::LowAccuracyPlanet(Ut(dt), p.body, Options(true));
       ASSERT_GE(place.distance, p.minDistance) << p.body << " day " << day;
       ASSERT_LE(place.distance, p.maxDistance) << p.body << " day " << day;
       ASSERT_GE(place.illuminatedFraction, 0.0) << p.body;
@@ -201,7 +217,8 @@ TEST(LowAccuracyPlanet, EveryPlanetGivesAPlausiblePlace) {
     }
   }
   // The Earth and numbers outside 1..9 give an empty place.
-  for (int b : {3, 0, 10, -5}) EXPECT_EQ(cv::LowAccuracyPlanet({2000, 1, 1, 0, 0}, b, Options(true)).distance, 0.0);
+  for (int b : {3, 0, 10, -5})
+    EXPECT_EQ(cv::LowAccuracyPlanet(Ut({2000, 1, 1, 0, 0}), b, Options(true)).distance, 0.0);
 }
 
 TEST(LowAccuracyBodies, AnyDateOrObserverIsSafe) {
@@ -209,14 +226,16 @@ TEST(LowAccuracyBodies, AnyDateOrObserverIsSafe) {
                                 {32767, 32767, 32767, 32767, 32767}, {2000, 13, 0, 99, 99}, {1582, 10, 10, 0, 0}};
   const double observers[][2] = {{90.0, 0.0}, {-90.0, 180.0}, {0.0, -720.0}, {std::nan(""), std::nan("")},
                                  {1e308, -1e308}};
-  cv::Settings all{};
-  all.precessToDisplay = 0xFF;  // any stored byte but 0 counts as set
-  all.parallax = 0x7F;
+  cv::Settings stored{};
+  stored.precessToDisplay = 0xFF;  // any stored byte but 0 counts as set
+  stored.parallax = 0x7F;
+  const cv::SolarSystemOptions all = cv::SolarSystemOptionsFrom(stored);
   for (const cv::DateTime& dt : dates) {
-    (void)cv::LowAccuracySun(dt, all);
-    (void)cv::MoonPhaseAngle(dt);
-    for (const auto& o : observers) (void)cv::LowAccuracyMoon(dt, o[0], o[1], all);
-    for (int b = 0; b <= 10; ++b) (void)cv::LowAccuracyPlanet(dt, b, all);
+    const cv::Instant instant = Ut(dt);
+    (void)cv::LowAccuracySun(instant, all);
+    (void)cv::MoonPhaseAngle(instant);
+    for (const auto& o : observers) (void)cv::LowAccuracyMoon(instant, At(o[0], o[1]), all);
+    for (int b = 0; b <= 10; ++b) (void)cv::LowAccuracyPlanet(instant, b, all);
   }
   // The series and the physical ephemeris take any time or distance.
   for (double t : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e12}) {
@@ -228,10 +247,10 @@ TEST(LowAccuracyBodies, AnyDateOrObserverIsSafe) {
     (void)cv::PhaseAngle(t, t, t);
   }
   // Far dates still give places in range.
-  const cv::MoonPlace m = cv::LowAccuracyMoon({9999, 12, 31, 23, 59}, 0, 0, Options(false));
+  const cv::MoonPlace m = cv::LowAccuracyMoon(Ut({9999, 12, 31, 23, 59}), At(0, 0), Options(false));
   EXPECT_GT(m.distance, 363000.0);
   EXPECT_LT(m.distance, 406000.0);
-  const cv::LowAccuracySunResult s = cv::LowAccuracySun({-4713, 1, 1, 12, 0}, Options(false));
+  const cv::LowAccuracySunResult s = cv::LowAccuracySun(Ut({-4713, 1, 1, 12, 0}), Options(false));
   EXPECT_GE(s.trueLongitude, 0.0);
   EXPECT_LT(s.trueLongitude, 360.0);
 }

@@ -40,7 +40,7 @@ double SeparationArcsec(double ra1Deg, double dec1Deg, double ra2Deg, double dec
 }
 
 // The place by the orbit chain at a TD instant given as a Julian Day (the
-// book's time scale; OrbitPosition itself takes UT to the minute).
+// book's time scale).
 GeocentricPlace PlaceAt(const PlanetaryTerms& terms, const OrbitEntry& entry, double jd) {
   const OrbitElements el = ElementsFromEntry(entry);
   const GaussVectors g = GaussConstants(el.node, el.i, kObliquityJ2000);
@@ -73,12 +73,13 @@ TEST(Orbits, EnckeMatchesMeeusExample) {
   EXPECT_LT(SeparationArcsec(p.ra * kDeg, p.dec * kDeg, 158.558965, 19.158496), 1.0)
       << p.ra * kDeg << " " << p.dec * kDeg;
 
-  // The same through OrbitPosition at 1990-10-06 00:00, whose T is taken
-  // from the given instant directly (no Delta T), as the book's is.
-  Settings s = DefaultSettings();
-  s.lightTime = 1;
-  s.orbits[6] = Encke();
-  const OrbitPlace place = OrbitPosition(s, *terms, DateTime{1990, 10, 6, 0, 0}, 7);
+  // The same through OrbitPosition at 1990 October 6.0 TD (UT = TD - Delta T).
+  SolarSystemOptions options;
+  options.lightTime = true;
+  OrbitTable orbits{};
+  orbits[6] = Encke();
+  const OrbitPlace place =
+      OrbitPosition(options, *terms, InstantFromJulianDayTt(2448170.5), orbits, 7);
   ASSERT_EQ(place.status, OrbitStatus::kOk);
   EXPECT_LT(SeparationArcsec(place.ra * 15.0, place.dec, 158.558965, 19.158496), 1.0);
   EXPECT_NEAR(place.sunDistance, 0.6, 0.1);
@@ -224,7 +225,8 @@ TEST(Orbits, OrbitPositionStatuses) {
     c.edit(s.orbits[0]);
     for (const DateTime& when : {DateTime{2000, 1, 1, 0, 0}, DateTime{-4713, 1, 1, 12, 0},
                                  DateTime{9999, 12, 31, 23, 59}}) {
-      const OrbitPlace p = OrbitPosition(s, *terms, when, 1);
+      const OrbitPlace p =
+          OrbitPosition(SolarSystemOptionsFrom(s), *terms, InstantFromUt(when), s.orbits, 1);
       EXPECT_EQ(p.status, c.status) << c.what;
       if (p.status == OrbitStatus::kOk && when.year == 2000) {
         EXPECT_TRUE(std::isfinite(p.ra) && std::isfinite(p.dec) && std::isfinite(p.earthDistance))
@@ -232,21 +234,22 @@ TEST(Orbits, OrbitPositionStatuses) {
       }
     }
   }
-  EXPECT_EQ(OrbitPosition(s, *terms, DateTime{}, 0).status, OrbitStatus::kNoSuchEntry);
-  EXPECT_EQ(OrbitPosition(s, *terms, DateTime{}, 51).status, OrbitStatus::kNoSuchEntry);
+  const SolarSystemOptions options = SolarSystemOptionsFrom(s);
+  const Instant any = InstantFromUt(DateTime{});
+  EXPECT_EQ(OrbitPosition(options, *terms, any, s.orbits, 0).status, OrbitStatus::kNoSuchEntry);
+  EXPECT_EQ(OrbitPosition(options, *terms, any, s.orbits, 51).status, OrbitStatus::kNoSuchEntry);
   const auto empty = MakePlanetaryTerms();
-  EXPECT_EQ(OrbitPosition(s, *empty, DateTime{}, 1).status, OrbitStatus::kNoPlanetaryTerms);
+  EXPECT_EQ(OrbitPosition(options, *empty, any, s.orbits, 1).status,
+            OrbitStatus::kNoPlanetaryTerms);
 }
 
 TEST(Orbits, LightTimeMovesTheBodyToTheEarlierInstant) {
   const auto terms = testing::EarthOnlyTerms();
-  Settings s = DefaultSettings();
-  s.orbits[0] = Encke();
-  s.lightTime = 0;
-  const DateTime when{1990, 10, 6, 0, 0};
-  const OrbitPlace plain = OrbitPosition(s, *terms, when, 1);
-  s.lightTime = 1;
-  const OrbitPlace corrected = OrbitPosition(s, *terms, when, 1);
+  SolarSystemOptions options;
+  const Instant when = InstantFromUt({1990, 10, 6, 0, 0});
+  const OrbitPlace plain = OrbitPosition(options, *terms, when, Encke());
+  options.lightTime = true;
+  const OrbitPlace corrected = OrbitPosition(options, *terms, when, Encke());
   EXPECT_NE(plain.ra, corrected.ra);
   // About 0.0058 day per AU: under an arcminute for a comet moving ~1 deg/day.
   EXPECT_LT(SeparationArcsec(plain.ra * 15, plain.dec, corrected.ra * 15, corrected.dec), 60.0);

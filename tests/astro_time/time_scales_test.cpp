@@ -164,35 +164,77 @@ TEST(LocalTimeTest, DamagedZoneStaysUsable) {
   EXPECT_EQ(UniversalToLocal(local, 1e300, false).year, -32768);
 }
 
-TEST(DeltaTTest, TableAndPolynomials) {
+double DeltaTAtYear(double year) { return DeltaT((year - 2000.0) / 100.0); }
+
+TEST(DeltaTTest, PublishedValues) {
+  // Observed values: J. Meeus, Astronomical Algorithms (1991) table 9.A
+  // (1620-1880), and TT - UT1 at the start of the year from the IERS / U.S.
+  // Naval Observatory series (1900 on). Within 0.5 s.
   struct Case {
-    double year;
-    double seconds;
+    double year, seconds;
   };
-  const Case cases[] = {
-      {2000.0, 63.5},  // table branch, last interval extrapolated (f = 6)
-      {1878.0, -10.1}, {1990.0, 58.0}, {1989.0, 57.45}, {1700.0, 9.0}, {1620.0, 124.0},
-      {1621.0, 119.5}, {1987.0, 56.35},
-      {2100.0, 102.3 + 123.5 + 32.5},            // T = 1
-      {1000.0, 50.6 - 675.0 + 2250.0},           // T = -10
-      {500.0, 2715.6 - 573.36 * 15 + 46.5 * 225},  // T = -15
-  };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(DeltaT((c.year - 2000.0) / 100.0), c.seconds, 1e-9) << c.year;
-  }
-  // Just after 2000 the polynomial takes over: an expected jump of ~39 s.
-  EXPECT_NEAR(DeltaT(1e-9), 102.3, 1e-6);
+  const Case observed[] = {{1620.0, 124.0}, {1700.0, 9.0},   {1800.0, 13.7},  {1878.0, -4.7},
+                           {1880.0, -5.4},  {1900.0, -2.72}, {1950.0, 29.15}, {1990.0, 56.86},
+                           {2000.0, 63.83}, {2010.0, 66.07}, {2020.0, 69.36}, {2025.0, 69.14}};
+  for (const Case& c : observed) EXPECT_NEAR(DeltaTAtYear(c.year), c.seconds, 0.5) << c.year;
+  // Before the table: the values F. Espenak and J. Meeus tabulate beside
+  // their polynomials (NASA Five Millennium Canon of Solar Eclipses, 2006),
+  // rounded there to 10 s and better than 2 % here.
+  const Case reconstructed[] = {
+      {-500.0, 17190.0}, {0.0, 10580.0}, {500.0, 5710.0}, {1000.0, 1570.0}, {1500.0, 200.0}};
+  for (const Case& c : reconstructed)
+    EXPECT_NEAR(DeltaTAtYear(c.year), c.seconds, 0.02 * c.seconds + 10.0) << c.year;
   EXPECT_TRUE(std::isnan(DeltaT(kNaN)));
   EXPECT_FALSE(std::isnan(DeltaT(1e300)));
   EXPECT_FALSE(std::isnan(DeltaT(-1e300)));
 }
 
+TEST(DeltaTTest, ContinuousAtEveryJoin) {
+  // Where one source hands over to the next (no jump at 2000 or at the end
+  // of the observed values): within 0.1 s, and no sudden change of rate
+  // (the rate over a month either side within 0.5 s a year).
+  const double joins[] = {-500.0, 500.0, 1600.0, 1620.0, 1990.0, kDeltaTLastObservedYear,
+                          2050.0, 2150.0};
+  for (double y : joins) {
+    EXPECT_NEAR(DeltaTAtYear(y - 1e-7), DeltaTAtYear(y + 1e-7), 0.1) << y;
+  }
+  const double year = kDeltaTLastObservedYear, month = 1.0 / 12.0;
+  const double before = (DeltaTAtYear(year) - DeltaTAtYear(year - month)) / month;
+  const double after = (DeltaTAtYear(year + month) - DeltaTAtYear(year)) / month;
+  EXPECT_NEAR(before, after, 0.5);
+  // The next few years stay near today's value (about 69 s), not the 137 s
+  // of the old quadratic for 2026.
+  EXPECT_NEAR(DeltaTAtYear(2026.9), 69.2, 1.0);
+}
+
+TEST(DeltaTTest, FarYearsStayFiniteAndMonotonic) {
+  // The long-term parabola: growing away from 1820 in both directions.
+  double previous = DeltaTAtYear(-4713.0);
+  EXPECT_TRUE(std::isfinite(previous));
+  EXPECT_GT(previous, 1e5);  // about 1.6 days
+  for (double y = -4700.0; y <= -600.0; y += 100.0) {
+    const double value = DeltaTAtYear(y);
+    EXPECT_LT(value, previous) << y;
+    previous = value;
+  }
+  previous = DeltaTAtYear(2200.0);
+  for (double y = 2300.0; y <= 9999.0; y += 100.0) {
+    const double value = DeltaTAtYear(y);
+    EXPECT_GT(value, previous) << y;
+    EXPECT_TRUE(std::isfinite(value));
+    previous = value;
+  }
+}
+
 TEST(DeltaTTest, TableHoldsEveryTwoYearsFrom1620To1990) {
+  // The observed values of Meeus (1991) table 9.A: -4.7 s at 1878 and -5.4 s
+  // at 1880 in their own slots, so 1900 holds -2.7 s and 1990 56.9 s.
   ASSERT_EQ(DeltaTTable.size(), 186u);
   EXPECT_EQ(DeltaTTable.front(), 1240);
-  EXPECT_EQ(DeltaTTable[(1878 - 1620) / 2], -101);
-  EXPECT_EQ(DeltaTTable[(1900 - 1620) / 2], 0);
-  EXPECT_EQ(DeltaTTable.back(), 580);
+  EXPECT_EQ(DeltaTTable[(1878 - 1620) / 2], -47);
+  EXPECT_EQ(DeltaTTable[(1880 - 1620) / 2], -54);
+  EXPECT_EQ(DeltaTTable[(1900 - 1620) / 2], -27);
+  EXPECT_EQ(DeltaTTable.back(), 569);
 }
 
 TEST(EpochTest, CenturiesAndDaysSince1990) {

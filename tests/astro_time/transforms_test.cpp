@@ -511,7 +511,8 @@ TEST(ParallaxTest, MarsFromPalomar) {
   const DateTime ut = Dt(2003, 8, 28, 3, 17);
   const double lat = Dms(33, 21, 22), lonWest = 116.8625, parallax = 23.592 * kArcsec;
   double ra = 339.530208 / 15.0, dec = -15.771083;
-  TopocentricPlace(ut, lat, lonWest, parallax, ra, dec);
+  const Observer palomar{lat, lonWest, 0.0, false};
+  TopocentricPlace(InstantFromUt(ut), palomar, parallax, ra, dec);
   EXPECT_NEAR((ra - 339.530208 / 15.0) * 3600.0, 1.29, 0.005);
   EXPECT_NEAR(dec, Dms(-15, 46, 30.0), 0.05 * kArcsec);
 
@@ -526,7 +527,7 @@ TEST(ParallaxTest, MarsFromPalomar) {
 
   // A body at infinity has no parallax.
   double raInf = 3.0, decInf = 20.0;
-  TopocentricPlace(ut, lat, lonWest, 0.0, raInf, decInf);
+  TopocentricPlace(InstantFromUt(ut), palomar, 0.0, raInf, decInf);
   EXPECT_NEAR(raInf, 3.0, 1e-9);
   EXPECT_NEAR(decInf, 20.0, 1e-9);
 }
@@ -538,12 +539,12 @@ TEST(ParallaxTest, MoonNearTheHorizonIsLoweredByAboutItsParallax) {
   const double lst = LocalSiderealHours(GreenwichSiderealHours(ut), 0.0);
   double ra = NormalizeHours(lst + 6.0), dec = 0.0;  // hour angle -6 h: on the eastern horizon
   const double parallax = 0.95;
-  TopocentricPlace(ut, 0.0, 0.0, parallax, ra, dec);
+  TopocentricPlace(InstantFromUt(ut), Observer{}, parallax, ra, dec);
   const double shift = AngularSeparation(ra, dec, NormalizeHours(lst + 6.0), 0.0);
   EXPECT_NEAR(shift, parallax, 0.01);
   for (double bad : {kNaN, 1e300}) {
     double r = 1.0, d = 1.0;
-    TopocentricPlace(ut, bad, bad, bad, r, d);
+    TopocentricPlace(InstantFromUt(ut), Observer{bad, bad, bad, false}, bad, r, d);
   }
 }
 

@@ -19,16 +19,27 @@ double SeparationArcsec(double ra1Hours, double dec1Deg, double ra2Hours, double
   return AngularSeparation(ra1Hours, dec1Deg, ra2Hours, dec2Deg) * 3600.0;
 }
 
-Settings Options(bool nutation, bool aberration, bool lightTime, bool parallax, bool precess) {
-  Settings s = DefaultSettings();
-  s.highAccuracy = 1;
-  s.nutation = nutation;
-  s.aberration = aberration;
-  s.lightTime = lightTime;
-  s.parallax = parallax;
-  s.precessToDisplay = precess;
-  return s;
+SolarSystemOptions Options(bool nutation, bool aberration, bool lightTime, bool parallax,
+                           bool precess) {
+  SolarSystemOptions o;
+  o.highAccuracy = true;
+  o.nutation = nutation;
+  o.aberration = aberration;
+  o.lightTime = lightTime;
+  o.parallax = parallax;
+  o.precessToDisplay = precess;
+  return o;
 }
+
+Observer At(double latitude, double longitudeWest) {
+  Observer o;
+  o.latitude = latitude;
+  o.longitudeWest = longitudeWest;
+  return o;
+}
+
+// An instant given in Dynamical Time, as the book's examples give it.
+Instant Td(const DateTime& dt) { return InstantFromJulianDayTt(DateTimeToJulianDay(dt)); }
 
 TEST(ApparentPlace, SunMatchesMeeusExample) {
   // 1992 October 13.0: apparent alpha = 13h13m30.749s, delta = -7d47m01.74s
@@ -37,8 +48,8 @@ TEST(ApparentPlace, SunMatchesMeeusExample) {
   // equatorial coordinates instead of the book's -20.4898"/R in longitude.
   const auto terms = testing::EarthOnlyTerms();
   EpochCaches caches;
-  const Settings s = Options(true, true, false, false, false);
-  const SunPlace sun = SunPosition(s, *terms, caches, DateTime{1992, 10, 13, 0, 0}, 0.0, 0.0);
+  const SolarSystemOptions s = Options(true, true, false, false, false);
+  const SunPlace sun = SunPosition(s, *terms, caches, Td({1992, 10, 13, 0, 0}), At(0.0, 0.0));
   EXPECT_LT(SeparationArcsec(sun.ra, sun.dec, 13 + 13 / 60.0 + 30.749 / 3600, -(7 + 47 / 60.0 + 1.74 / 3600)),
             2.0);
   EXPECT_NEAR(sun.distance, 0.99760775, 1e-6);
@@ -46,8 +57,9 @@ TEST(ApparentPlace, SunMatchesMeeusExample) {
 
   // All options off: the geometric place on the mean equator of date.
   InvalidateEpochCaches(caches);
-  const Settings plain = Options(false, false, false, false, false);
-  const SunPlace geometric = SunPosition(plain, *terms, caches, DateTime{1992, 10, 13, 0, 0}, 0.0, 0.0);
+  const SolarSystemOptions plain = Options(false, false, false, false, false);
+  const SunPlace geometric =
+      SunPosition(plain, *terms, caches, Td({1992, 10, 13, 0, 0}), At(0.0, 0.0));
   const double t = CenturiesSinceJ2000(JulianDay(1992, 10, 13.0));
   const SphericalPosition g = SunGeometric(*terms, t);
   const EquatorialCoords eq = EclipticToEquatorial(g.longitude, g.latitude, MeanObliquity(t));
@@ -61,11 +73,11 @@ TEST(ApparentPlace, PlutoJoinsTheEarthInOneFrame) {
   // the frames would put Pluto about 6' off in 1992.
   const auto terms = testing::EarthOnlyTerms();
   EpochCaches caches;
-  const Settings s = Options(false, false, false, false, true);
-  const DateTime when{1992, 7, 1, 0, 0};
-  const PlanetPlace pluto = PlanetPosition(s, *terms, caches, when, 7, 0.0, 0.0);
+  const SolarSystemOptions s = Options(false, false, false, false, true);
+  const Instant when = Td({1992, 7, 1, 0, 0});
+  const PlanetPlace pluto = PlanetPosition(s, *terms, caches, when, 7, At(0.0, 0.0));
 
-  const double t = CenturiesSinceJ2000(DateTimeToJulianDay(when));
+  const double t = when.tTt;
   SphericalPosition earth = HeliocentricSeries(*terms, 3, t);
   PrecessEcliptic(t, 0.0, earth.longitude, earth.latitude);
   const SphericalPosition geo = GeocentricFromHeliocentric(PlutoHeliocentric(t), earth);
@@ -77,13 +89,14 @@ TEST(ApparentPlace, PlutoJoinsTheEarthInOneFrame) {
 
 TEST(ApparentPlace, CachesKeepTheFirstInstantsValues) {
   const auto terms = testing::EarthOnlyTerms();
-  const Settings s = Options(true, false, false, false, false);
-  const DateTime first{2000, 1, 1, 0, 0}, second{2009, 4, 1, 0, 0};
+  const SolarSystemOptions s = Options(true, false, false, false, false);
+  const Instant first = InstantFromUt({2000, 1, 1, 0, 0}),
+                second = InstantFromUt({2009, 4, 1, 0, 0});
   EpochCaches caches;
-  SunPosition(s, *terms, caches, first, 0.0, 0.0);
-  const SunPlace stale = SunPosition(s, *terms, caches, second, 0.0, 0.0);
+  SunPosition(s, *terms, caches, first, At(0.0, 0.0));
+  const SunPlace stale = SunPosition(s, *terms, caches, second, At(0.0, 0.0));
   InvalidateEpochCaches(caches);
-  const SunPlace fresh = SunPosition(s, *terms, caches, second, 0.0, 0.0);
+  const SunPlace fresh = SunPosition(s, *terms, caches, second, At(0.0, 0.0));
   // Same Earth position, the nutation of nine years earlier: some arcseconds.
   const double apart = SeparationArcsec(stale.ra, stale.dec, fresh.ra, fresh.dec);
   EXPECT_GT(apart, 1.0);
@@ -93,18 +106,20 @@ TEST(ApparentPlace, CachesKeepTheFirstInstantsValues) {
 
 TEST(ApparentPlace, ParallaxSizes) {
   const auto terms = testing::EarthOnlyTerms();
-  const DateTime when{2024, 3, 1, 18, 0};
+  const Instant when = InstantFromUt({2024, 3, 1, 18, 0});
+  const Observer observer = At(45.0, 0.0);
   for (bool high : {true, false}) {
-    Settings off = Options(true, true, true, false, true), on = Options(true, true, true, true, true);
+    SolarSystemOptions off = Options(true, true, true, false, true),
+                       on = Options(true, true, true, true, true);
     off.highAccuracy = on.highAccuracy = high;
     EpochCaches caches;
-    const MoonPlace moon0 = MoonPosition(off, *terms, caches, when, 45.0, 0.0);
-    const MoonPlace moon1 = MoonPosition(on, *terms, caches, when, 45.0, 0.0);
+    const MoonPlace moon0 = MoonPosition(off, *terms, caches, when, observer);
+    const MoonPlace moon1 = MoonPosition(on, *terms, caches, when, observer);
     const double moonShift = SeparationArcsec(moon0.ra, moon0.dec, moon1.ra, moon1.dec);
     EXPECT_GT(moonShift, 600.0) << high;
     EXPECT_LT(moonShift, 3700.0) << high;
-    const SunPlace sun0 = SunPosition(off, *terms, caches, when, 45.0, 0.0);
-    const SunPlace sun1 = SunPosition(on, *terms, caches, when, 45.0, 0.0);
+    const SunPlace sun0 = SunPosition(off, *terms, caches, when, observer);
+    const SunPlace sun1 = SunPosition(on, *terms, caches, when, observer);
     if (high) {
       EXPECT_LE(SeparationArcsec(sun0.ra, sun0.dec, sun1.ra, sun1.dec), 8.9);
     } else {  // the low-accuracy Sun takes no parallax
@@ -116,20 +131,21 @@ TEST(ApparentPlace, ParallaxSizes) {
 
 TEST(ApparentPlace, HighAccuracyWithoutSeriesFallsBackToLowAccuracy) {
   const auto empty = MakePlanetaryTerms();
-  const Settings s = Options(true, true, true, true, true);
+  const SolarSystemOptions s = Options(true, true, true, true, true);
   EpochCaches caches;
-  const DateTime when{1995, 6, 1, 12, 0};
+  const Instant when = InstantFromUt({1995, 6, 1, 12, 0});
+  const Observer observer = At(10.0, 20.0);
   EXPECT_FALSE(UsesHighAccuracy(s, *empty));
-  const SunPlace sun = SunPosition(s, *empty, caches, when, 10.0, 20.0);
+  const SunPlace sun = SunPosition(s, *empty, caches, when, observer);
   EXPECT_EQ(sun.ra, LowAccuracySun(when, s).place.ra);
-  const MoonPlace moon = MoonPosition(s, *empty, caches, when, 10.0, 20.0);
-  EXPECT_EQ(moon.dec, LowAccuracyMoon(when, 10.0, 20.0, s).dec);
+  const MoonPlace moon = MoonPosition(s, *empty, caches, when, observer);
+  EXPECT_EQ(moon.dec, LowAccuracyMoon(when, observer, s).dec);
   for (int planet = 0; planet < 8; ++planet) {
-    const PlanetPlace p = PlanetPosition(s, *empty, caches, when, planet, 10.0, 20.0);
+    const PlanetPlace p = PlanetPosition(s, *empty, caches, when, planet, observer);
     EXPECT_TRUE(std::isfinite(p.ra) && p.ra >= 0 && p.ra < 24) << planet;
     EXPECT_GT(p.distance, 0.0) << planet;
   }
-  const PlanetPlace none = PlanetPosition(s, *empty, caches, when, 8, 10.0, 20.0);
+  const PlanetPlace none = PlanetPosition(s, *empty, caches, when, 8, observer);
   EXPECT_EQ(none.distance, 0.0);
 }
 

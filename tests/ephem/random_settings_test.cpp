@@ -1,5 +1,6 @@
-// The engine reads its options, place, time and orbit elements straight from
-// the settings record, which may hold anything a damaged file holds. Every
+// The engine's options, place, time and orbit elements come from the settings
+// record (resolved once by the caller), which may hold anything a damaged
+// file holds. Every
 // entry point must come back (no hang, no crash, no undefined behaviour under
 // the sanitizers) with a status the caller can show.
 #include <gtest/gtest.h>
@@ -38,20 +39,23 @@ TEST(EngineOnDamagedSettings, EveryEntryPointReturns) {
     }
     const DateTime local{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
     const DateTime ut = LocalToUniversal(local, s.timeZone, s.daylightSaving != 0);
+    const SolarSystemOptions options = SolarSystemOptionsFrom(s);
+    const RiseSetOptions riseSet = RiseSetOptionsFrom(s);
+    const Observer observer = ObserverFrom(s);
+    const Instant instant = InstantFromUt(ut);
     InvalidateEpochCaches(*caches);
-    SunPosition(s, *terms, *caches, ut, s.latitude, s.longitude);
-    MoonPosition(s, *terms, *caches, ut, s.latitude, s.longitude);
-    for (int p = -1; p <= 8; ++p) PlanetPosition(s, *terms, *caches, ut, p, s.latitude, s.longitude);
-    for (int k = 0; k <= 51; ++k) OrbitPosition(s, *terms, ut, k);
+    SunPosition(options, *terms, *caches, instant, observer);
+    MoonPosition(options, *terms, *caches, instant, observer);
+    for (int p = -1; p <= 8; ++p) PlanetPosition(options, *terms, *caches, instant, p, observer);
+    for (int k = 0; k <= 51; ++k) OrbitPosition(options, *terms, instant, s.orbits, k);
 
     const int code = static_cast<int>(rng() % 62);
     const RiseSetResult results[] = {
-        BodyRiseSet(s, *terms, *caches, local, s.latitude, s.longitude, s.timeZone, code, 0.5),
-        TwilightRiseSet(s, *terms, *caches, local, s.latitude, s.longitude, s.timeZone,
+        BodyRiseSet(riseSet, *terms, *caches, s.orbits, local, observer, code, 0.5),
+        TwilightRiseSet(riseSet, *terms, *caches, local, observer,
                         static_cast<Twilight>(round % 3)),
-        MoonRiseSet(s, local, s.latitude, s.longitude, s.timeZone),
-        FixedObjectRiseSet(s, s.alignStar1Ra, s.alignStar1Dec, local, s.longitude, s.latitude,
-                           s.timeZone, 0.0),
+        MoonRiseSet(local, observer),
+        FixedObjectRiseSet(riseSet, s.alignStar1Ra, s.alignStar1Dec, local, observer, 0.0),
     };
     for (const RiseSetResult& r : results) {
       EXPECT_GE(r.status, 0) << "round " << round;

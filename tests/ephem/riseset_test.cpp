@@ -22,6 +22,12 @@ Settings Defaults() {
   return s;
 }
 
+// The observer at latitude, longitude west, zone, with the settings'
+// daylight-saving flag.
+Observer Obs(const Settings& s, double latitude, double longitudeWest, double timeZone) {
+  return Observer{latitude, longitudeWest, timeZone, s.daylightSaving != 0};
+}
+
 double DayHours(double h) { return std::fmod(h + 48.0, 24.0); }
 
 TEST(RiseSet, VenusAtBostonMatchesMeeusExample) {
@@ -53,7 +59,8 @@ TEST(RiseSet, FixedObjectStatuses) {
                {3.0, 10.0, -90.0, kNeverRises}, {3.0, -10.0, -90.0, kNeverSets},
                {3.0, 90.0, 0.0, kNeverSets}};  // on the horizon, lifted by refraction
   for (const Case& c : cases) {
-    const RiseSetResult r = FixedObjectRiseSet(s, c.ra, c.dec, day, 0.0, c.lat, 0.0, 0.0);
+    const RiseSetResult r =
+        FixedObjectRiseSet(RiseSetOptionsFrom(s), c.ra, c.dec, day, Obs(s, c.lat, 0.0, 0.0), 0.0);
     EXPECT_EQ(r.status, c.status) << c.dec << " at " << c.lat;
     EXPECT_EQ(r.rise.has_value(), c.status == kRisesAndSets);
     EXPECT_EQ(r.set.has_value(), c.status == kRisesAndSets);
@@ -64,22 +71,27 @@ TEST(RiseSet, FixedObjectStatuses) {
   }
   // On the equator an equatorial star is up for half a sidereal day and the
   // time refraction adds (about 4.5 minutes).
-  const RiseSetResult r = FixedObjectRiseSet(s, 6.0, 0.0, day, 0.0, 0.0, 0.0, 0.0);
+  const RiseSetResult r =
+      FixedObjectRiseSet(RiseSetOptionsFrom(s), 6.0, 0.0, day, Obs(s, 0.0, 0.0, 0.0), 0.0);
   EXPECT_NEAR(DayHours(*r.set - *r.rise), 11.967 + 0.075, 0.01);
 }
 
 TEST(RiseSet, DaylightSavingShiftsTheClockTimes) {
   Settings s = Defaults();
   const DateTime day{2024, 7, 1, 0, 0};
-  const RiseSetResult standard = FixedObjectRiseSet(s, 14.0, 20.0, day, 75.0, 40.0, 5.0, 0.0);
+  const RiseSetResult standard =
+      FixedObjectRiseSet(RiseSetOptionsFrom(s), 14.0, 20.0, day, Obs(s, 40.0, 75.0, 5.0), 0.0);
   const auto terms = MakePlanetaryTerms();
   EpochCaches caches;
-  const RiseSetResult sunStandard = BodyRiseSet(s, *terms, caches, day, 40.0, 75.0, 5.0, kRiseSetSun, 0.5);
-  const RiseSetResult moonStandard = MoonRiseSet(s, day, 40.0, 75.0, 5.0);
+  const RiseSetResult sunStandard = BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits,
+                                                day, Obs(s, 40.0, 75.0, 5.0), kRiseSetSun, 0.5);
+  const RiseSetResult moonStandard = MoonRiseSet(day, Obs(s, 40.0, 75.0, 5.0));
   s.daylightSaving = 1;
-  const RiseSetResult summer = FixedObjectRiseSet(s, 14.0, 20.0, day, 75.0, 40.0, 5.0, 0.0);
-  const RiseSetResult sunSummer = BodyRiseSet(s, *terms, caches, day, 40.0, 75.0, 5.0, kRiseSetSun, 0.5);
-  const RiseSetResult moonSummer = MoonRiseSet(s, day, 40.0, 75.0, 5.0);
+  const RiseSetResult summer =
+      FixedObjectRiseSet(RiseSetOptionsFrom(s), 14.0, 20.0, day, Obs(s, 40.0, 75.0, 5.0), 0.0);
+  const RiseSetResult sunSummer = BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, day,
+                                              Obs(s, 40.0, 75.0, 5.0), kRiseSetSun, 0.5);
+  const RiseSetResult moonSummer = MoonRiseSet(day, Obs(s, 40.0, 75.0, 5.0));
   // The same instants (to the few seconds a star gains in an hour, and the
   // Sun's and Moon's motion in that hour), one hour later on the clock.
   EXPECT_NEAR(DayHours(*summer.rise - *standard.rise), 1.0, 0.01);
@@ -99,7 +111,8 @@ TEST(RiseSet, SunAcrossTheEquinoxAndTwilight) {
   // passes 0h that day. Sunrise about 6h04m, sunset about 18h11m UT
   // (equation of time -7.5 min, day length 12h07m with refraction).
   const RiseSetResult sun =
-      BodyRiseSet(s, *terms, caches, DateTime{2000, 3, 20, 0, 0}, 0.0, 0.0, 0.0, kRiseSetSun, 0.5);
+      BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, DateTime{2000, 3, 20, 0, 0},
+                  Obs(s, 0.0, 0.0, 0.0), kRiseSetSun, 0.5);
   ASSERT_EQ(sun.status, kRisesAndSets);
   EXPECT_NEAR(*sun.rise, 6.07, 0.05);
   EXPECT_NEAR(*sun.set, 18.19, 0.05);
@@ -107,15 +120,31 @@ TEST(RiseSet, SunAcrossTheEquinoxAndTwilight) {
   // Latitude 58 N at the June solstice: the Sun never gets 18 degrees below
   // the horizon, but civil twilight begins and ends.
   const DateTime june{2024, 6, 21, 0, 0};
-  EXPECT_EQ(TwilightRiseSet(s, *terms, caches, june, 58.0, -10.0, -1.0, Twilight::kAstronomical).status,
+  EXPECT_EQ(TwilightRiseSet(RiseSetOptionsFrom(s), *terms, caches, june, Obs(s, 58.0, -10.0, -1.0),
+                            Twilight::kAstronomical)
+                .status,
             kNeverSets);
-  EXPECT_EQ(TwilightRiseSet(s, *terms, caches, june, 58.0, -10.0, -1.0, Twilight::kCivil).status,
+  EXPECT_EQ(TwilightRiseSet(RiseSetOptionsFrom(s), *terms, caches, june, Obs(s, 58.0, -10.0, -1.0),
+                            Twilight::kCivil)
+                .status,
             kRisesAndSets);
   // Polar day and night.
-  EXPECT_EQ(BodyRiseSet(s, *terms, caches, june, 80.0, 0.0, 0.0, kRiseSetSun, 0.5).status, kNeverSets);
-  EXPECT_EQ(BodyRiseSet(s, *terms, caches, june, -80.0, 0.0, 0.0, kRiseSetSun, 0.5).status, kNeverRises);
-  EXPECT_EQ(BodyRiseSet(s, *terms, caches, june, 90.0, 0.0, 0.0, kRiseSetSun, 0.5).status, kNeverSets);
-  EXPECT_EQ(BodyRiseSet(s, *terms, caches, june, -90.0, 0.0, 0.0, kRiseSetSun, 0.5).status, kNeverRises);
+  EXPECT_EQ(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, june,
+                        Obs(s, 80.0, 0.0, 0.0), kRiseSetSun, 0.5)
+                .status,
+            kNeverSets);
+  EXPECT_EQ(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, june,
+                        Obs(s, -80.0, 0.0, 0.0), kRiseSetSun, 0.5)
+                .status,
+            kNeverRises);
+  EXPECT_EQ(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, june,
+                        Obs(s, 90.0, 0.0, 0.0), kRiseSetSun, 0.5)
+                .status,
+            kNeverSets);
+  EXPECT_EQ(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, june,
+                        Obs(s, -90.0, 0.0, 0.0), kRiseSetSun, 0.5)
+                .status,
+            kNeverRises);
 }
 
 TEST(RiseSet, MoonScanStatusesAgreeWithTheInterpolatedSearch) {
@@ -125,13 +154,14 @@ TEST(RiseSet, MoonScanStatusesAgreeWithTheInterpolatedSearch) {
   bool sawSetsOnly = false, sawRisesOnly = false;
   for (int day = 1; day <= 31; ++day) {
     const DateTime date{2024, 1, static_cast<std::int16_t>(day), 0, 0};
-    const RiseSetResult scan = MoonRiseSet(s, date, 51.5, 0.0, 0.0);
+    const RiseSetResult scan = MoonRiseSet(date, Obs(s, 51.5, 0.0, 0.0));
     ASSERT_TRUE(scan.status >= 0 && scan.status <= 4);
     EXPECT_EQ(scan.rise.has_value(), scan.status == kRisesAndSets || scan.status == kMoonRisesOnly);
     EXPECT_EQ(scan.set.has_value(), scan.status == kRisesAndSets || scan.status == kMoonSetsOnly);
     sawSetsOnly |= scan.status == kMoonSetsOnly;
     sawRisesOnly |= scan.status == kMoonRisesOnly;
-    const RiseSetResult body = BodyRiseSet(s, *terms, caches, date, 51.5, 0.0, 0.0, kRiseSetMoon, 0.0);
+    const RiseSetResult body = BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, date,
+                                           Obs(s, 51.5, 0.0, 0.0), kRiseSetMoon, 0.0);
     // Away from midnight both searches see the same events; the scan's
     // horizon has the Moon's size and parallax built in, the interpolated one
     // takes a topocentric place: about 10 minutes apart at most.
@@ -149,27 +179,40 @@ TEST(RiseSet, BadInputGivesAStatus) {
   const auto terms = testing::EarthOnlyTerms();
   EpochCaches caches;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_FALSE(FixedObjectRiseSet(s, nan, 10.0, DateTime{}, 0.0, 45.0, 0.0, 0.0).computed);
-  EXPECT_FALSE(BodyRiseSet(s, *terms, caches, DateTime{}, nan, 0.0, 0.0, kRiseSetSun, 0.5).computed);
-  EXPECT_FALSE(MoonRiseSet(s, DateTime{}, 45.0, nan, 0.0).computed);
-  EXPECT_FALSE(BodyRiseSet(s, *terms, caches, DateTime{}, 45.0, 0.0, 0.0, 60, 0.0).computed);
-  EXPECT_FALSE(BodyRiseSet(s, *terms, caches, DateTime{}, 45.0, 0.0, 0.0, -1, 0.0).computed);
+  EXPECT_FALSE(
+      FixedObjectRiseSet(RiseSetOptionsFrom(s), nan, 10.0, DateTime{}, Obs(s, 45.0, 0.0, 0.0), 0.0)
+          .computed);
+  EXPECT_FALSE(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, DateTime{},
+                           Obs(s, nan, 0.0, 0.0), kRiseSetSun, 0.5)
+                   .computed);
+  EXPECT_FALSE(MoonRiseSet(DateTime{}, Obs(s, 45.0, nan, 0.0)).computed);
+  EXPECT_FALSE(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, DateTime{},
+                           Obs(s, 45.0, 0.0, 0.0), 60, 0.0)
+                   .computed);
+  EXPECT_FALSE(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, DateTime{},
+                           Obs(s, 45.0, 0.0, 0.0), -1, 0.0)
+                   .computed);
   s.orbits[0].distance = -1;  // an unusable orbit entry
-  EXPECT_FALSE(BodyRiseSet(s, *terms, caches, DateTime{}, 45.0, 0.0, 0.0, 10, 0.0).computed);
+  EXPECT_FALSE(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, DateTime{},
+                           Obs(s, 45.0, 0.0, 0.0), 10, 0.0)
+                   .computed);
   s.orbits[0].distance = 1;  // the default parabola is usable
-  EXPECT_TRUE(BodyRiseSet(s, *terms, caches, DateTime{}, 45.0, 0.0, 0.0, 10, 0.0).computed);
+  EXPECT_TRUE(BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, DateTime{},
+                          Obs(s, 45.0, 0.0, 0.0), 10, 0.0)
+                  .computed);
 
   // Extreme dates, latitudes and longitudes: every search ends with a status.
   for (const DateTime& date : {DateTime{-4713, 1, 1, 0, 0}, DateTime{9999, 12, 31, 0, 0}}) {
     for (double lat : {-90.0, 0.0, 90.0}) {
       for (double lon : {0.0, 1e6, -1e300}) {
         for (int code : {0, 4, 7, kRiseSetMoon, kRiseSetSun, 10}) {
-          const RiseSetResult r = BodyRiseSet(s, *terms, caches, date, lat, lon, 0.0, code, 0.0);
+          const RiseSetResult r = BodyRiseSet(RiseSetOptionsFrom(s), *terms, caches, s.orbits, date,
+                                              Obs(s, lat, lon, 0.0), code, 0.0);
           EXPECT_TRUE(r.status >= 0 && r.status <= 2);
           if (r.rise) EXPECT_TRUE(*r.rise >= 0.0 && *r.rise <= 24.0) << *r.rise;
           if (r.set) EXPECT_TRUE(*r.set >= 0.0 && *r.set <= 24.0) << *r.set;
         }
-        const RiseSetResult m = MoonRiseSet(s, date, lat, lon, 0.0);
+        const RiseSetResult m = MoonRiseSet(date, Obs(s, lat, lon, 0.0));
         EXPECT_TRUE(m.status >= 0 && m.status <= 4);
       }
     }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "astro/coordinates.h"
+#include "common/atomic_file.h"
 #include "astro/heliocentric.h"
 
 namespace cvbuild {
@@ -490,11 +491,7 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 }
 
 bool WriteBinaryFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  return cv::WriteFileAtomically(path, bytes, nullptr);
 }
 
 std::string Fixed(double v, int decimals) {

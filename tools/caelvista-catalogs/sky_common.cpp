@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/atomic_file.h"
+
 namespace cvbuild {
 
 cv::RaCode RaHoursToCode(double raHours) {
@@ -169,15 +171,10 @@ bool QuerySqlite(const std::string& path, const std::string& query, const SqlRow
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = path + ": cannot create";
-    return false;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = path + ": write error";
+  std::string reason;
+  if (!cv::WriteFileAtomically(
+          path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason)) {
+    error = path + ": " + reason;
     return false;
   }
   return true;

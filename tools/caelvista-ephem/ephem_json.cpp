@@ -299,9 +299,11 @@ bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
 
 std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const DateTime& ut,
                       const std::optional<EphemStar>& star) {
-  const double lat = s.latitude, lon = s.longitude;
-  const bool dst = s.daylightSaving != 0;
-  const DateTime local = UniversalToLocal(ut, s.timeZone, dst);
+  const Observer observer = ObserverFrom(s);
+  const SolarSystemOptions options = SolarSystemOptionsFrom(s);
+  const RiseSetOptions riseSet = RiseSetOptionsFrom(s);
+  const Instant instant = InstantFromUt(ut);
+  const DateTime local = UniversalToLocal(ut, observer.timeZone, observer.daylightSaving);
   EpochCaches caches;
   InvalidateEpochCaches(caches);
 
@@ -314,7 +316,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   j.Key("jd_ut");
   j.Number(DateTimeToJulianDay(ut));
 
-  const SunPlace sun = SunPosition(s, terms, caches, ut, lat, lon);
+  const SunPlace sun = SunPosition(options, terms, caches, instant, observer);
   j.Key("sun");
   j.Open('{');
   j.Key("ra_h"); j.Number(sun.ra);
@@ -324,7 +326,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   Horizontal(j, s, ut, sun.ra, sun.dec);
   j.Close('}');
 
-  const MoonPlace moon = MoonPosition(s, terms, caches, ut, lat, lon);
+  const MoonPlace moon = MoonPosition(options, terms, caches, instant, observer);
   j.Key("moon");
   j.Open('{');
   j.Key("ra_h"); j.Number(moon.ra);
@@ -339,7 +341,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   j.Key("planets");
   j.Open('[');
   for (int k = 0; k < 8; ++k) {
-    const PlanetPlace p = PlanetPosition(s, terms, caches, ut, k, lat, lon);
+    const PlanetPlace p = PlanetPosition(options, terms, caches, instant, k, observer);
     j.Open('{');
     j.Key("name"); j.String(kPlanetNames[k]);
     j.Key("ra_h"); j.Number(p.ra);
@@ -358,7 +360,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   for (int k = 1; k <= static_cast<int>(kOrbitCount); ++k) {
     const OrbitEntry& entry = s.orbits[static_cast<std::size_t>(k - 1)];
     if (entry.enabled == 0) continue;
-    const OrbitPlace p = OrbitPosition(s, terms, ut, k);
+    const OrbitPlace p = OrbitPosition(options, terms, instant, entry);
     const bool ok = p.status == OrbitStatus::kOk;
     const double nan = std::nan("");
     j.Open('{');
@@ -373,31 +375,34 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   }
   j.Close(']');
 
-  const double zone = s.timeZone;
   j.Key("riseset");
   j.Open('{');
   j.Key("date");
   j.String(IsoDate(local));
-  RiseSetObject(j, "sun", BodyRiseSet(s, terms, caches, local, lat, lon, zone, kRiseSetSun, 0.5));
-  RiseSetObject(j, "moon", MoonRiseSet(s, local, lat, lon, zone));
+  RiseSetObject(j, "sun",
+                BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, kRiseSetSun, 0.5));
+  RiseSetObject(j, "moon", MoonRiseSet(local, observer));
   j.Key("planets");
   j.Open('[');
   for (int k = 0; k < 8; ++k) {
     j.Open('{');
     j.Key("name");
     j.String(kPlanetNames[k]);
-    RiseSet(j, BodyRiseSet(s, terms, caches, local, lat, lon, zone, k, 0.0));
+    RiseSet(j, BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, k, 0.0));
     j.Close('}');
   }
   j.Close(']');
   if (star)
-    RiseSetObject(j, "star", FixedObjectRiseSet(s, star->raHours, star->decDeg, local, lon, lat, zone, 0.0));
+    RiseSetObject(j, "star",
+                  FixedObjectRiseSet(riseSet, star->raHours, star->decDeg, local, observer, 0.0));
   j.Key("twilight");
   j.Open('{');
-  RiseSetObject(j, "civil", TwilightRiseSet(s, terms, caches, local, lat, lon, zone, Twilight::kCivil));
-  RiseSetObject(j, "nautical", TwilightRiseSet(s, terms, caches, local, lat, lon, zone, Twilight::kNautical));
+  RiseSetObject(j, "civil",
+                TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kCivil));
+  RiseSetObject(j, "nautical",
+                TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kNautical));
   RiseSetObject(j, "astronomical",
-                TwilightRiseSet(s, terms, caches, local, lat, lon, zone, Twilight::kAstronomical));
+                TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kAstronomical));
   j.Close('}');
   j.Close('}');
   j.Close('}');

@@ -1,0 +1,112 @@
+// caelvista [--data DIR] [SETTINGS.cfg]
+//
+// The desktop program. It reads its data files from the current folder, or
+// from DIR when --data is given (or the environment variable CAELVISTA_DATA
+// names a folder; started elsewhere without either, from the user's data
+// folder $XDG_DATA_HOME/caelvista when it holds the data); a settings file named on the command line is taken
+// relative to the folder the program was started in.
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/ui/main_window.h"
+
+namespace {
+
+// Start-up messages come before the main window exists.
+class StartupMessages final : public cv::SettingsHost {
+ public:
+  explicit StartupMessages(const cv::StringTable& texts) : texts_(texts) {}
+  void ShowError(std::string_view text) override {
+    cv::DefaultMessageSink().Show(nullptr, texts_.Text(cv::text_id::kErrorCaption), std::string(text),
+                                  cv::MessageSink::Icon::kExclamation);
+  }
+  void ShowFatalError(std::string_view text) override { ShowError(text); }
+  void EnableUndo(bool) override {}
+  void SettingsRestored() override {}
+
+ private:
+  const cv::StringTable& texts_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> args{argc > 0 ? argv[0] : "caelvista"};
+  std::string dataDir;
+  if (const char* env = std::getenv("CAELVISTA_DATA"); env && *env) dataDir = env;
+  std::error_code ec;
+  const fs::path startDir = fs::current_path(ec);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else if (a == "--help" || a == "-h") {
+      std::printf("usage: caelvista [--data DIR] [SETTINGS.cfg]\n");
+      return 0;
+    } else {
+      // The settings file: relative to the folder the program started in.
+      fs::path p(a);
+      if (p.is_relative() && !ec) p = startDir / p;
+      args.push_back(p.lexically_normal().string());
+    }
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setApplicationName(QStringLiteral("Caelvista"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/caelvista.xpm")));
+
+  // The string table first of all.
+  auto resources = std::make_unique<cv::AppResources>();
+  std::string error;
+  if (!cv::LoadAppResources(*resources, &error)) {
+    std::fprintf(stderr, "caelvista: %s\n", error.c_str());
+    return 1;
+  }
+  StartupMessages messages(resources->texts);
+
+  // Started from a menu (not in a data folder): the user's data folder.
+  if (dataDir.empty() && !fs::exists(startDir / "YBSC1.CVA", ec)) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path userData = xdg && *xdg ? fs::path(xdg) / "caelvista"
+                              : home && *home ? fs::path(home) / ".local/share/caelvista"
+                                              : fs::path();
+    if (!userData.empty() && fs::exists(userData / "YBSC1.CVA", ec)) dataDir = userData.string();
+  }
+  if (!dataDir.empty()) {
+    fs::current_path(dataDir, ec);
+    if (ec) {
+      messages.ShowError("Data folder '" + dataDir + "' could not be opened:\r\n" + ec.message());
+      return 1;
+    }
+  }
+  const fs::path currentDir = fs::current_path(ec);
+
+  cv::InstanceLock lock;
+  cv::StartupProbes probes;
+  probes.firstInstance = lock.First();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) probes.screenHeight = screen->size().height();
+  if (const auto kb = cv::ReadFreeMemoryKb()) probes.freeMemoryKb = *kb;
+
+  auto settings = std::make_unique<cv::SettingsState>();
+  auto data = std::make_unique<cv::ProgramData>();
+  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *settings, *data, messages)) return 0;
+
+  int code = 0;
+  {
+    cv::MainWindow window(*resources, *settings, *data);
+    window.showMaximized();
+    code = QApplication::exec();
+  }
+  return code;
+}

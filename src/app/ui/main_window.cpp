@@ -1,0 +1,876 @@
+#include "app/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/list_select.h"
+#include "astro/coordinates.h"
+#include "astro/time_scales.h"
+#include "chart/chart_view.h"
+#include "chart/projection.h"
+#include "chart/trails.h"
+#include "platform/qt_canvas.h"
+#include "text/angle_format.h"
+
+namespace cv {
+namespace {
+
+QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Message texts keep CR LF between lines; a message box wants LF.
+QString MessageText(const std::string& text) {
+  QString t = FromUtf8(text);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+class QtMessageSink final : public MessageSink {
+ public:
+  void Show(QWidget* parent, const std::string& caption, const std::string& text,
+            Icon icon) override {
+    QMessageBox box(icon == Icon::kExclamation ? QMessageBox::Warning : QMessageBox::Information,
+                    FromUtf8(caption), MessageText(text), QMessageBox::Ok, parent);
+    box.exec();
+  }
+  Answer AskYesNoCancel(QWidget* parent, const std::string& caption,
+                        const std::string& text) override {
+    QMessageBox box(QMessageBox::Warning, FromUtf8(caption), MessageText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("EXITPROMPT"));
+    const int r = box.exec();
+    return r == QMessageBox::Yes ? Answer::kYes : r == QMessageBox::No ? Answer::kNo : Answer::kCancel;
+  }
+  void Beep() override { QApplication::beep(); }
+};
+
+QByteArray ReadResource(const char* path) {
+  QFile f(QString::fromLatin1(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+QPixmap Bitmap(const char* name) { return QPixmap(QStringLiteral(":/resources/%1.xpm").arg(QLatin1String(name))); }
+
+QColor ToQColor(Colour c) { return QColor(c.red, c.green, c.blue); }
+Colour FromQColor(const QColor& c) {
+  return MakeColour(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                    static_cast<std::uint8_t>(c.blue()));
+}
+
+}  // namespace
+
+bool LoadAppResources(AppResources& out, std::string* error) {
+  const QByteArray strings = ReadResource(":/resources/strings.txt");
+  const QByteArray menu = ReadResource(":/resources/menu.txt");
+  const QByteArray accel = ReadResource(":/resources/accelerators.txt");
+  if (strings.isEmpty() || menu.isEmpty() || accel.isEmpty()) {
+    if (error) *error = "the program's resources are missing";
+    return false;
+  }
+  std::string why;
+  if (!ParseStringTable(std::string_view(strings.constData(), static_cast<std::size_t>(strings.size())), out.texts, &why) ||
+      !ParseMenu(std::string_view(menu.constData(), static_cast<std::size_t>(menu.size())), out.menu, &why) ||
+      !ParseAccelerators(std::string_view(accel.constData(), static_cast<std::size_t>(accel.size())), out.accelerators, &why)) {
+    if (error) *error = "damaged resource: " + why;
+    return false;
+  }
+  return true;
+}
+
+MessageSink& DefaultMessageSink() {
+  static QtMessageSink sink;
+  return sink;
+}
+
+// ---- Palette switch ------------------------------------------------------
+
+PaletteColourSwitch::PaletteColourSwitch()
+    : original_(QApplication::palette()), originalMenu_(QApplication::palette("QMenu")) {
+  originalSet_ = Current();
+}
+
+SystemColourSet PaletteColourSwitch::Current() {
+  const QPalette p = QApplication::palette();
+  const QPalette m = QApplication::palette("QMenu");
+  SystemColourSet s{};
+  auto c = [&](const QPalette& pal, QPalette::ColorRole role) { return FromQColor(pal.color(QPalette::Active, role)); };
+  s[0] = c(p, QPalette::Button);            // scroll bar
+  s[1] = c(p, QPalette::Window);            // desktop
+  s[2] = c(p, QPalette::Highlight);         // active caption
+  s[3] = c(p, QPalette::Mid);               // inactive caption
+  s[4] = c(m, QPalette::Window);            // menu
+  s[5] = c(p, QPalette::Base);              // window
+  s[6] = c(p, QPalette::Shadow);            // window frame
+  s[7] = c(m, QPalette::WindowText);        // menu text
+  s[8] = c(p, QPalette::Text);              // window text
+  s[9] = c(p, QPalette::HighlightedText);   // caption text
+  s[10] = c(p, QPalette::Window);           // active border
+  s[11] = c(p, QPalette::Window);           // inactive border
+  s[12] = c(p, QPalette::Dark);             // workspace
+  s[13] = c(p, QPalette::Highlight);
+  s[14] = c(p, QPalette::HighlightedText);
+  s[15] = c(p, QPalette::Button);           // button face
+  s[16] = c(p, QPalette::Dark);             // button shadow
+  s[17] = FromQColor(p.color(QPalette::Disabled, QPalette::Text));  // grey text
+  s[18] = c(p, QPalette::ButtonText);
+  s[19] = c(p, QPalette::WindowText);       // inactive caption text
+  s[20] = c(p, QPalette::Light);            // button highlight
+  return s;
+}
+
+void PaletteColourSwitch::Apply(const SystemColourSet& s) {
+  if (s == originalSet_) {
+    QApplication::setPalette(original_);
+    QApplication::setPalette(originalMenu_, "QMenu");
+    QApplication::setPalette(originalMenu_, "QMenuBar");
+    return;
+  }
+  QPalette p;
+  auto set = [&](QPalette& pal, QPalette::ColorRole role, int index) {
+    pal.setColor(QPalette::All, role, ToQColor(s[static_cast<std::size_t>(index)]));
+  };
+  set(p, QPalette::Window, 15);
+  set(p, QPalette::WindowText, 18);
+  set(p, QPalette::Base, 5);
+  set(p, QPalette::AlternateBase, 5);
+  set(p, QPalette::Text, 8);
+  set(p, QPalette::Button, 15);
+  set(p, QPalette::ButtonText, 18);
+  set(p, QPalette::Highlight, 13);
+  set(p, QPalette::HighlightedText, 14);
+  set(p, QPalette::Dark, 16);
+  set(p, QPalette::Mid, 16);
+  set(p, QPalette::Shadow, 6);
+  set(p, QPalette::Light, 20);
+  set(p, QPalette::Midlight, 20);
+  set(p, QPalette::ToolTipBase, 5);
+  set(p, QPalette::ToolTipText, 8);
+  set(p, QPalette::PlaceholderText, 17);
+  p.setColor(QPalette::Disabled, QPalette::Text, ToQColor(s[17]));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(s[17]));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(s[17]));
+  QPalette menu = p;
+  set(menu, QPalette::Window, 4);
+  set(menu, QPalette::Button, 4);
+  set(menu, QPalette::Base, 4);
+  set(menu, QPalette::WindowText, 7);
+  set(menu, QPalette::ButtonText, 7);
+  set(menu, QPalette::Text, 7);
+  QApplication::setPalette(p);
+  QApplication::setPalette(menu, "QMenu");
+  QApplication::setPalette(menu, "QMenuBar");
+}
+
+// ---- Client area ---------------------------------------------------------
+
+ChartArea::ChartArea(MainWindow& window) : QWidget(&window), window_(window) {
+  setObjectName(QStringLiteral("chartArea"));
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChartArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  window_.PaintClient(painter, event->rect());
+}
+
+void ChartArea::mousePressEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (e->button() == Qt::LeftButton) window_.LeftDown(p.x(), p.y());
+  if (e->button() == Qt::RightButton) window_.RightDown(p.x(), p.y());
+}
+
+void ChartArea::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (e->button() == Qt::LeftButton) window_.LeftUp(p.x(), p.y());
+  if (e->button() == Qt::RightButton) window_.RightUp(p.x(), p.y());
+}
+
+void ChartArea::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  window_.MouseMove(p.x(), p.y());
+}
+
+// ---- Main window ---------------------------------------------------------
+
+MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
+                       MessageSink& messages)
+    : resources_(resources), settings_(settings), data_(data), messages_(messages),
+      chart_(std::make_unique<ChartState>()) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowIcon(QIcon(QStringLiteral(":/resources/caelvista.xpm")));
+  engine_ = std::make_unique<BodyEngine>(BodyEngine{*data_.terms, *data_.caches});
+  catalogues_ = ChartCatalogues::From(data_.catalogues, data_.extendedStars ? data_.sao.get() : nullptr);
+  freeMemory_ = [] { return ReadFreeMemoryKb(); };
+  clock_ = [] { return SystemDateTime(); };
+  context_ = std::make_unique<CommandContext>(CommandContext{settings_, *chart_, timerState_});
+  context_->engine = engine_.get();
+  context_->planetaryTermsPresent = data_.planetaryTermsPresent;
+  context_->locationFile = data_.dataFilePaths.empty() ? std::string("LOCATION.CVA") : data_.dataFilePaths[0];
+  context_->currentDir = data_.dataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(data_.dataFolder);
+
+  // Panel metrics from the system font.
+  const QFontMetrics fm(font());
+  geometry_.lineHeight = fm.height() + 3;
+  geometry_.panelWidth = 17 * fm.averageCharWidth();
+  geometry_.smallScreen = data_.smallScreen;
+
+  BuildMenu();
+  crossCursor_ = new QCursor(Bitmap("WHITECROSS"), 15, 15);
+  solarCursor_ = new QCursor(Bitmap("SSCURSOR"), 15, 15);
+
+  client_ = new ChartArea(*this);
+  setCentralWidget(client_);
+  BuildPanel();
+  BuildAccelerators();
+
+  // Set-up: scroll ranges, bitmaps, location, buttons, time step, clock, timer.
+  hbar_->setRange(0, kHorizontalScrollMax);
+  vbar_->setRange(kVerticalScrollMin, kVerticalScrollMax);
+  const bool large = geometry_.LargeBitmaps();
+  zoomOut_ = Bitmap(large ? "ZOUT-L" : "ZOUT");
+  zoomIn_ = Bitmap(large ? "ZIN-L" : "ZIN");
+  timeChange_ = Bitmap("TIMECHANGE");
+  UpdateMenuState();  // also fills the time-step text
+  RefreshLocationFields();
+  SyncDisplayButtons();
+  PositionScrollBars();
+  timerState_.lastTickTime = clock_();
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+  timer_.start(kFirstTickMs);
+  RefreshCaption();
+}
+
+MainWindow::~MainWindow() {
+  // Shut-down: drawing objects, cursors, the off-screen bitmap, the system
+  // colours, the open catalogue files.
+  timer_.stop();
+  canvas_.reset();
+  image_ = QImage();
+  delete crossCursor_;
+  delete solarCursor_;
+  RestoreSystemColours(chart_->colours, &palette_);
+  CloseSaoCatalogue(*data_.sao);
+  data_.details = DetailCatalogues{};
+}
+
+QAction* MainWindow::Action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::BuildMenu() {
+  for (const MenuNode& top : resources_.menu) {
+    QMenu* menu = menuBar()->addMenu(FromUtf8(top.text));
+    BuildMenuLevel(menu, top.children);
+  }
+}
+
+void MainWindow::BuildMenuLevel(QMenu* menu, const std::vector<MenuNode>& nodes) {
+  for (const MenuNode& node : nodes) {
+    switch (node.kind) {
+      case MenuNode::Kind::kSeparator:
+        menu->addSeparator();
+        break;
+      case MenuNode::Kind::kSubmenu:
+        BuildMenuLevel(menu->addMenu(FromUtf8(node.text)), node.children);
+        break;
+      case MenuNode::Kind::kItem: {
+        QAction* a = menu->addAction(FromUtf8(node.text));
+        a->setObjectName(QString::number(node.id));
+        a->setProperty("commandId", node.id);
+        a->setData(FromUtf8(node.text));
+        const int id = node.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        actions_[id] = a;
+        break;
+      }
+    }
+  }
+}
+
+void MainWindow::BuildAccelerators() {
+  for (const Accelerator& acc : resources_.accelerators) {
+    if (acc.character != 0) continue;  // typed characters: keyPressEvent
+    QString key = FromUtf8(acc.key);
+    key.replace(QStringLiteral("Insert"), QStringLiteral("Ins"));
+    key.replace(QStringLiteral("Delete"), QStringLiteral("Del"));
+    auto* shortcut = new QShortcut(QKeySequence::fromString(key, QKeySequence::PortableText), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setObjectName(QStringLiteral("accel-%1").arg(acc.id));
+    const int id = acc.id;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
+  }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.size() == 1 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+    for (const Accelerator& acc : resources_.accelerators) {
+      if (acc.character != 0 && text.at(0) == QLatin1Char(acc.character)) {
+        OnCommand(acc.id);
+        return;
+      }
+    }
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::BuildPanel() {
+  using namespace text_id;
+  location_ = new QLabel(client_);
+  location_->setObjectName(QStringLiteral("row0"));
+  const std::pair<int, int> labelRows[] = {{1, kLat},  {2, kLong},  {3, kLmt},  {5, kUtc},
+                                           {7, kRa},   {8, kDec},   {9, kAzim}, {10, kAlt},
+                                           {11, kField}, {12, kMag}};
+  for (const auto& [row, id] : labelRows) {
+    auto* l = new QLabel(FromUtf8(Text(id)), client_);
+    l->setProperty("row", row);
+    labels_.push_back(l);
+  }
+  const char* initial[] = {"", "+00\xB0" "00'", "000\xB0" "00'", "00/00/00", "00:00", "00/00/00", "00:00",
+                           "00:00.0", "+00\xB0" "00'", "000\xB0" "00'", "+00\xB0" "00'", "00.0", "00.0"};
+  for (int row = 1; row <= 12; ++row) {
+    auto* f = new QLabel(QString::fromLatin1(initial[row]), client_);
+    f->setObjectName(QStringLiteral("row%1").arg(row));
+    fields_[row] = f;
+  }
+  const std::pair<int, const char*> displayButtons[] = {{178, "Stars"}, {179, "Deep Sky"},
+                                                        {180, "Solar System"}, {181, "Grid"},
+                                                        {182, "Lines"}, {197, "Labels"}};
+  for (const auto& [id, label] : displayButtons) {
+    if (geometry_.smallScreen && (id == 181 || id == 182 || id == 197)) continue;
+    auto* b = new QPushButton(QString::fromLatin1(label), client_);
+    b->setObjectName(QString::number(id));
+    b->setCheckable(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    const int bid = id;
+    connect(b, &QPushButton::clicked, this, [this, bid](bool checked) { OnPanelButton(bid, checked); });
+    buttons_[id] = b;
+  }
+  for (const auto& [id, label] : {std::pair<int, const char*>{194, "+"}, {195, "-"}}) {
+    auto* b = new QPushButton(QString::fromLatin1(label), client_);
+    b->setObjectName(QString::number(id));
+    b->setFocusPolicy(Qt::NoFocus);
+    const int bid = id;
+    connect(b, &QPushButton::clicked, this, [this, bid] { OnPanelButton(bid, false); });
+    buttons_[id] = b;
+  }
+  stepText_ = new QLabel(client_);
+  stepText_->setObjectName(QStringLiteral("timeStep"));
+  stepText_->setAlignment(Qt::AlignCenter);
+  hbar_ = new QScrollBar(Qt::Horizontal, client_);
+  hbar_->setObjectName(QStringLiteral("152"));
+  vbar_ = new QScrollBar(Qt::Vertical, client_);
+  vbar_->setObjectName(QStringLiteral("153"));
+  for (QScrollBar* bar : {hbar_, vbar_}) {
+    bar->setSingleStep(kScrollLineStep);
+    bar->setFocusPolicy(Qt::NoFocus);
+    const bool horizontal = bar == hbar_;
+    connect(bar, &QScrollBar::actionTriggered, this, [this, horizontal](int action) {
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: ScrollAction(horizontal, 0); break;
+        case QAbstractSlider::SliderSingleStepAdd: ScrollAction(horizontal, 1); break;
+        case QAbstractSlider::SliderPageStepSub: ScrollAction(horizontal, 2); break;
+        case QAbstractSlider::SliderPageStepAdd: ScrollAction(horizontal, 3); break;
+        case QAbstractSlider::SliderMove: ScrollAction(horizontal, 5); break;
+        default: break;
+      }
+    });
+    connect(bar, &QScrollBar::sliderReleased, this, [this, horizontal] { ScrollAction(horizontal, 4); });
+  }
+  LayoutPanel();
+}
+
+void MainWindow::LayoutPanel() {
+  const PanelGeometry& g = geometry_;
+  const int w = g.panelWidth;
+  const int fieldLeft = g.FieldLeft();
+  location_->setGeometry(2, g.RowY(0), w - 4, g.lineHeight - 2);
+  for (QLabel* l : labels_) {
+    const int row = l->property("row").toInt();
+    l->setGeometry(2, g.RowY(row), fieldLeft - 2, g.lineHeight - 2);
+  }
+  for (auto& [row, f] : fields_) f->setGeometry(fieldLeft + 1, g.RowY(row), w - 5 - (fieldLeft + 1), g.lineHeight - 2);
+  const int buttonRows[][2] = {{178, 15}, {179, 16}, {180, 17}, {181, 18}, {182, 19}, {197, 20}};
+  for (const auto& br : buttonRows) {
+    if (auto it = buttons_.find(br[0]); it != buttons_.end())
+      it->second->setGeometry(2, g.RowY(br[1]), w - 3, g.lineHeight - 1);
+  }
+  const int yr = g.RowY(g.TimeRow());
+  const int side = g.lineHeight + 5;
+  buttons_[194]->setGeometry(w - side - 2, yr + 30 - side, side, side);
+  buttons_[195]->setGeometry(w - side - 2, yr + 30, side, side);
+  stepText_->setGeometry(26, yr + 30 - g.lineHeight / 2, w * 55 / 100 - 1, g.lineHeight);
+  const int cw = client_->width(), ch = client_->height();
+  const int vw = vbar_->sizeHint().width(), hh = hbar_->sizeHint().height();
+  hbar_->setGeometry(w - 1, ch - hh, std::max(0, cw - vw - (w - 1)), hh);
+  vbar_->setGeometry(cw - vw, 0, vw, std::max(0, ch - hh));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayoutPanel();
+  RecreateOffscreen();
+  chart_->redrawDue = true;
+  setFocus();
+}
+
+void MainWindow::RecreateOffscreen() {
+  canvas_.reset();
+  const QSize size = client_ ? client_->size() : QSize(1, 1);
+  image_ = QImage(std::max(1, size.width() + 1), std::max(1, size.height() + 1), QImage::Format_RGB32);
+  if (image_.isNull()) image_ = QImage(1, 1, QImage::Format_RGB32);
+  image_.fill(Qt::black);
+  canvas_ = std::make_unique<QtCanvas>(image_);
+  chart_->lineHeight = canvas_->TextHeight() + 3;
+  chart_->drawDirect = settings_.settings.continuousDrawing != 0;
+  chart_->bitmapStale = true;
+}
+
+PixelRect MainWindow::ChartRect() {
+  const int cw = client_ ? client_->width() : 0, ch = client_ ? client_->height() : 0;
+  return PixelRect{geometry_.panelWidth, 0, cw - (vbar_ ? vbar_->width() : 0), ch - (hbar_ ? hbar_->height() : 0)};
+}
+
+DateTime MainWindow::SystemLocalTime() { return clock_(); }
+
+void MainWindow::SetWaitCursor(bool busy) {
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::ComputingPositions(bool busy) {
+  if (busy) QApplication::setOverrideCursor(*solarCursor_);
+  else QApplication::restoreOverrideCursor();
+}
+
+Canvas& MainWindow::BeginDrawing(bool) {
+  if (!canvas_ || image_.size() != client_->size() + QSize(1, 1)) RecreateOffscreen();
+  return *canvas_;
+}
+
+void MainWindow::EndDrawing(bool, const PixelRect&) {
+  canvas_->Flush();
+  if (!inPaint_) client_->update();
+}
+
+void MainWindow::CancelMouseDrags() {
+  leftDrag_ = rightDrag_ = false;
+}
+
+void MainWindow::ShowStatus(const ChartStatus& s) {
+  lastStatus_ = s;
+  const Settings& st = settings_.settings;
+  auto time = [&](const DateTime& t, bool clock24) {
+    const double hours = t.hour + t.minute / 60.0;
+    return clock24 ? FormatTime24(hours) : FormatTime12(hours, Text(text_id::kAm), Text(text_id::kPm));
+  };
+  fields_[3]->setText(FromLatin1(FormatDateYmd(s.local.year % 100, s.local.month, s.local.day)));
+  fields_[4]->setText(FromLatin1(time(s.local, st.clock24h == 1)));
+  fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year % 100, s.universal.month, s.universal.day)));
+  fields_[6]->setText(FromLatin1(time(s.universal, true)));
+  fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
+  fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
+  fields_[9]->setText(FromLatin1(FormatAzimuthDm(s.centreAz)));
+  fields_[10]->setText(FromLatin1(FormatSignedDm(s.centreAlt)));
+  if (s.drawn) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04.1f", std::isfinite(s.shownField) ? s.shownField : 0.0);
+    fields_[11]->setText(QString::fromLatin1(buf));
+    std::snprintf(buf, sizeof buf, "%04.1f", std::isfinite(s.magnitudeLimit) ? s.magnitudeLimit : 0.0);
+    fields_[12]->setText(QString::fromLatin1(buf));
+  }
+  PositionScrollBars();
+}
+
+void MainWindow::PositionScrollBars() {
+  const ScrollPositions p = ScrollPositionsFor(settings_.settings);
+  const QSignalBlocker bh(hbar_), bv(vbar_);
+  hbar_->setValue(p.horizontal);
+  vbar_->setValue(p.vertical);
+}
+
+void MainWindow::RefreshLocationFields() {
+  const Settings& s = settings_.settings;
+  location_->setText(s.locationByCity ? FromLatin1(s.cityName.Text()) : FromUtf8(Text(text_id::kByLatLong)));
+  fields_[1]->setText(FromLatin1(FormatSignedDm(s.latitude)));
+  fields_[2]->setText(FromLatin1(FormatAzimuthDm(s.longitude)));
+}
+
+void MainWindow::ShowStepText(std::string_view text) {
+  stepText_->setText(FromUtf8(std::string(text)));
+}
+
+void MainWindow::RefreshDateTimeFields() {
+  ChartStatus s = lastStatus_;
+  s.drawn = false;  // field and magnitude stay as drawn
+  ShowStatus(s);
+}
+
+void MainWindow::RecheckImageViewer() { data_.imageViewerAvailable = ImageViewerUsable(settings_.settings); }
+
+void MainWindow::SyncDisplayButtons() {
+  const Settings& s = settings_.settings;
+  const std::pair<int, std::uint8_t> flags[] = {{178, s.showStars}, {179, s.showDeepSky},
+                                                {180, s.showSolarSystem}, {181, s.showGrid},
+                                                {182, s.showLines}, {197, s.showLabels}};
+  for (const auto& [id, on] : flags)
+    if (auto it = buttons_.find(id); it != buttons_.end()) it->second->setChecked(on != 0);
+}
+
+void MainWindow::RefreshCaption() {
+  setWindowTitle(FromUtf8(Text(text_id::kCaptionBase) + " - [" + SettingsPathForCaption(settings_) + "]"));
+}
+
+// ---- Commands ------------------------------------------------------------
+
+void MainWindow::OnCommand(int id) { cv::OnCommand(id, *context_, *this); }
+
+void MainWindow::OnPanelButton(int id, bool checked) { cv::OnPanelButton(id, checked, *context_, *this); }
+
+void MainWindow::UpdateMenuState() { RefreshMenuState(*context_, *this); }
+
+void MainWindow::ApplyMenuState(const MenuState& menu) {
+  menuState_ = menu;
+  for (const auto& [id, action] : actions_) {
+    const MenuItemState& item = menu.Item(id);
+    action->setEnabled(item.enabled);
+    action->setCheckable(true);
+    action->setChecked(item.checked);
+    action->setText(item.text.empty() ? action->data().toString() : FromUtf8(item.text));
+  }
+}
+
+// The seam of the other subsystems: their windows are wired here as they
+// become part of the program. Until then their commands are greyed.
+bool MainWindow::SubsystemAvailable(Subsystem) { return false; }
+
+bool MainWindow::RunSubsystemCommand(Subsystem, int) {
+  Beep();
+  return false;
+}
+
+bool MainWindow::EditOrbitEntry(int, OrbitEntry&) { return false; }
+
+std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int) { return std::nullopt; }
+
+std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
+                                                      std::string_view initial) {
+  const ListDialogSpec spec = kind == ListDialogKind::kByCityTown
+                                  ? CityTownList(names, std::string(initial))
+                                  : CometAsteroidList(names);
+  const std::vector<std::string> shown = ListBoxItems(spec);
+  QStringList items;
+  for (const std::string& n : shown) items << FromLatin1(n);
+  const int row = InitialListRow(shown, spec.initial);
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(this, FromUtf8(spec.title), QString(), items,
+                                               std::max(0, row), false, &ok);
+  if (!ok) return std::nullopt;
+  const int index = static_cast<int>(items.indexOf(chosen));
+  return ListChoiceOnOk(shown, index);
+}
+
+std::optional<std::string> MainWindow::ChooseFile(FileDialogKind kind) {
+  if (fileChooser_) return fileChooser_(kind);
+  const QString dir = QString::fromStdString(context_->currentDir.string());
+  const bool orbit = kind == FileDialogKind::kOrbitLoad || kind == FileDialogKind::kOrbitSave;
+  const QString mask = orbit ? QStringLiteral("*.orb") : QStringLiteral("*.cfg");
+  const bool save = kind == FileDialogKind::kSettingsSave || kind == FileDialogKind::kOrbitSave;
+  const QString name = save ? QFileDialog::getSaveFileName(this, QString(), dir, mask)
+                            : QFileDialog::getOpenFileName(this, QString(), dir, mask);
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
+}
+
+void MainWindow::ShowMessage(std::string_view caption, std::string_view text) {
+  messages_.Show(this, std::string(caption), std::string(text), MessageSink::Icon::kExclamation);
+}
+
+void MainWindow::Beep() { messages_.Beep(); }
+
+// ---- SettingsHost --------------------------------------------------------
+
+void MainWindow::ShowError(std::string_view text) {
+  messages_.Show(this, Text(text_id::kErrorCaption), std::string(text), MessageSink::Icon::kExclamation);
+}
+
+void MainWindow::ShowFatalError(std::string_view text) {
+  ShowError(text);
+  QApplication::exit(0);
+}
+
+void MainWindow::EnableUndo(bool enabled) {
+  if (QAction* a = Action(150)) a->setEnabled(enabled);
+}
+
+void MainWindow::SettingsRestored() {
+  // The Undo command refreshes the buttons, menus and chart itself.
+  chart_->recomputeNeeded = true;
+  chart_->colours.gdiObjectsStale = true;
+}
+
+// ---- Drawing -------------------------------------------------------------
+
+void MainWindow::DoPaint(DrawingMode mode, bool centreMark) {
+  if (!client_) return;
+  ::cv::PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), centreMark, &palette_);
+  client_->update();
+}
+
+void MainWindow::PaintChart(DrawingMode mode, bool centreMark) { DoPaint(mode, centreMark); }
+
+void MainWindow::RedrawChart() { DoPaint(DrawingMode::kRedraw); }
+
+void MainWindow::CentreAtPoint(int x, int y, double fieldSize) {
+  Settings& s = settings_.settings;
+  const PixelRect rect = ChartRect();
+  if (s.viewFrozen || x < rect.left) return;
+  const ChartView view = MakeChartView(rect, s);
+  std::int32_t ra = 0, dec = 0;
+  UnprojectPoint(view, x, y, true, ra, dec);
+  s.centreRa = static_cast<std::uint16_t>(((ra % 65520) + 65520) % 65520);
+  s.centreDec = static_cast<std::int16_t>(std::clamp<std::int32_t>(dec, -32760, 32760));
+  s.fieldSize = fieldSize;
+  DoPaint(DrawingMode::kRedraw);
+}
+
+void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
+  RefreshCaption();
+  const Settings& s = settings_.settings;
+  DrawingMode mode = DrawingMode::kRepaint;
+  bool redrawBranch = false;
+  if (firstPaint_ && s.manualTime == 0 && s.lockMode == 1) {
+    mode = DrawingMode::kClockUpdate;
+  } else if (chart_->redrawDue || chart_->colours.systemColoursChanged) {
+    mode = DrawingMode::kRedraw;
+    redrawBranch = true;
+  }
+  inPaint_ = true;
+  ::cv::PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), false, &palette_);
+  inPaint_ = false;
+  chart_->redrawDue = false;
+  if (redrawBranch) chart_->colours.systemColoursChanged = false;
+  if (chart_->colours.systemColoursChanged) {
+    // The palette just changed: the chart is drawn again with the new colours.
+    QMetaObject::invokeMethod(client_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+  }
+  firstPaint_ = false;
+
+  // The panel, then the chart from the off-screen image.
+  const int w = geometry_.panelWidth;
+  painter.fillRect(QRect(0, 0, w - 1, client_->height()), client_->palette().window());
+  painter.drawImage(QPoint(w - 1, 0), image_, QRect(w - 1, 0, image_.width() - (w - 1), image_.height()));
+  const int y14 = geometry_.RowY(14);
+  const bool large = geometry_.LargeBitmaps();
+  painter.drawPixmap(20, y14 - (large ? 16 : 12), zoomOut_);
+  painter.drawPixmap(w - (large ? 52 : 45), y14 - (large ? 16 : 12), zoomIn_);
+  painter.drawPixmap(1, geometry_.RowY(geometry_.TimeRow()) + 5, timeChange_);
+  // The rubber band or the separation line, inverting what lies below.
+  if (leftDrag_ || rightDrag_) {
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(QPen(Qt::white, 1));
+    if (leftDrag_) painter.drawRect(QRect(dragStart_, dragCurrent_).normalized());
+    else painter.drawLine(dragStart_, dragCurrent_);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+}
+
+// ---- Timer ---------------------------------------------------------------
+
+void MainWindow::Tick() {
+  const int period = OnTimer(settings_, *chart_, timerState_, *this, *this);
+  if (!closing_) timer_.start(period);
+}
+
+void MainWindow::CheckFreeMemory() {
+  // A single warning when free memory falls below the threshold; it is armed
+  // again only when memory rises above it. Exactly the threshold does neither.
+  const auto kb = freeMemory_ ? freeMemory_() : std::nullopt;
+  if (!kb) return;
+  if (*kb > kLowMemoryWarningKb) {
+    lowMemoryArmed_ = true;
+  } else if (*kb < kLowMemoryWarningKb && lowMemoryArmed_) {
+    lowMemoryArmed_ = false;
+    messages_.Show(this, Text(text_id::kWarningCaption),
+                   JoinLines(resources_.texts, {text_id::kLowMemory1, text_id::kLowMemory2, text_id::kLowMemory3}),
+                   MessageSink::Icon::kExclamation);
+  }
+}
+
+// ---- Mouse ---------------------------------------------------------------
+
+void MainWindow::MouseMove(int x, int y) {
+  const bool chartSide = x >= geometry_.panelWidth;
+  if (chartSide != overChart_) {
+    overChart_ = chartSide;
+    client_->setCursor(chartSide ? *crossCursor_ : QCursor(Qt::ArrowCursor));
+  }
+  if (leftDrag_ || rightDrag_) {
+    int cx = x, cy = y;
+    ClampToChart(ChartRect(), cx, cy);
+    dragCurrent_ = QPoint(cx, cy);
+    client_->update();
+  }
+}
+
+void MainWindow::LeftDown(int x, int y) {
+  if (rightDrag_ || !chart_->chartValid) return;
+  for (const PanelAction& a : PanelHotSpots(geometry_, x, y)) {
+    if (a.kind == PanelAction::Kind::kCommand) {
+      OnCommand(a.command);
+    } else {
+      SaveUndo(settings_, *this);
+      double& field = settings_.settings.fieldSize;
+      field = a.kind == PanelAction::Kind::kZoomOut ? field * 2 : field / 2;
+      RedrawChart();
+    }
+  }
+  if (InChartArea(ChartRect(), x, y)) {
+    leftDrag_ = true;
+    dragStart_ = dragCurrent_ = QPoint(x, y);
+  }
+}
+
+void MainWindow::LeftUp(int x, int y) {
+  if (!leftDrag_ || !chart_->chartValid) return;
+  leftDrag_ = false;
+  client_->update();
+  const int x0 = dragStart_.x(), y0 = dragStart_.y();
+  if (IsZoomDrag(x0, y0, x, y)) {
+    SaveUndo(settings_, *this);
+    const PixelRect rect = ChartRect();
+    const ZoomRequest z = ZoomFromDrag(settings_.settings.fieldSize, x0, y0, x, y, rect.bottom - rect.top);
+    CentreAtPoint(z.centreX, z.centreY, z.fieldSize);
+    return;
+  }
+  // Identification: the candidates under the release point go to the
+  // Identify Object window; with none, a beep.
+  identifyList_ = CollectIdentifyList(chart_->table, x, y);
+  if (identifyList_.empty()) Beep();
+}
+
+void MainWindow::RightDown(int x, int y) {
+  if (leftDrag_ || !chart_->chartValid) return;
+  if (!InChartArea(ChartRect(), x, y)) return;
+  rightDrag_ = true;
+  dragStart_ = dragCurrent_ = QPoint(x, y);
+}
+
+void MainWindow::RightUp(int x, int y) {
+  if (!rightDrag_ || !chart_->chartValid) return;
+  rightDrag_ = false;
+  client_->update();
+  const int x0 = dragStart_.x(), y0 = dragStart_.y();
+  const PixelRect rect = ChartRect();
+  Settings& s = settings_.settings;
+  if (!IsRightDrag(x0, y0, x, y)) {
+    if (!InChartArea(rect, x, y)) return;
+    if (!s.animating || s.lockMode <= 1) {
+      SaveUndo(settings_, *this);
+      CentreAtPoint(x, y, s.fieldSize);
+    } else {
+      Beep();
+    }
+    return;
+  }
+  if (!InChartArea(rect, x0, y0) || !InChartArea(rect, x, y) || s.viewFrozen) return;
+  const ChartView view = MakeChartView(rect, s);
+  std::int32_t ra0 = 0, dec0 = 0, ra1 = 0, dec1 = 0;
+  UnprojectPoint(view, x0, y0, true, ra0, dec0);
+  UnprojectPoint(view, x, y, true, ra1, dec1);
+  const std::string text = SeparationMessage(ra0, dec0, ra1, dec1, Text(text_id::kSeparationIs),
+                                             Text(text_id::kRa), Text(text_id::kDec));
+  messages_.Show(this, Text(text_id::kSeparationCaption), QString::fromLatin1(text.c_str()).toStdString(),
+                 MessageSink::Icon::kInformation);
+}
+
+// ---- Scroll bars ---------------------------------------------------------
+
+void MainWindow::ScrollAction(bool horizontal, int code) {
+  setFocus();
+  Settings& s = settings_.settings;
+  QScrollBar* bar = horizontal ? hbar_ : vbar_;
+  const int pos = bar->sliderPosition();
+  if (s.scrollRaDec == 1) {
+    if (horizontal) {
+      if (code <= 4) SaveUndo(settings_, *this);
+      s.centreRa = CentreRaFromScroll(pos);
+    } else {
+      s.centreDec = CentreDecFromScroll(pos);
+    }
+    if (code <= 4) {
+      RedrawChart();
+    } else {
+      fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
+      fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
+    }
+    return;
+  }
+  const double az = AzimuthFromScroll(hbar_->sliderPosition());
+  const double alt = AltitudeFromScroll(vbar_->sliderPosition());
+  if (code <= 4) {
+    SaveUndo(settings_, *this);
+    const EquatorialCoords eq = HorizontalToEquatorial(az, alt, chart_->universalTime, s.latitude,
+                                                       s.longitude, HorizonOptionsFrom(s));
+    const long ra = std::lround(eq.ra * 2730.0);
+    s.centreRa = static_cast<std::uint16_t>(((ra % 65520) + 65520) % 65520);
+    s.centreDec = static_cast<std::int16_t>(std::clamp<long>(std::lround(eq.dec * 364.0), -32760, 32760));
+    RedrawChart();
+  } else if (horizontal) {
+    fields_[9]->setText(FromLatin1(FormatAzimuthDm(az)));
+  } else {
+    fields_[10]->setText(FromLatin1(FormatSignedDm(alt)));
+  }
+}
+
+// ---- Closing -------------------------------------------------------------
+
+bool MainWindow::ExitPrompt() {
+  if (!settings_.settingsChanged) return true;
+  const std::string text = Text(text_id::kSettingsChanged) + "\r\n\r\n" + Text(text_id::kExitQuestion1) +
+                           "\r\n" + Text(text_id::kExitQuestion2);
+  switch (messages_.AskYesNoCancel(this, Text(text_id::kExitCaption), text)) {
+    case MessageSink::Answer::kYes:
+      SaveCommand(settings_, *this);
+      return true;
+    case MessageSink::Answer::kNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!ExitPrompt()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  timer_.stop();
+  RestoreSystemColours(chart_->colours, &palette_);
+  event->accept();
+}
+
+}  // namespace cv

@@ -1,0 +1,275 @@
+// The program's main window: the status panel on the left, the chart area
+// with its two scroll bars, the menu and the accelerators. Commands from the
+// menu, the keys and the panel go through OnCommand; the menu shows one
+// menu-state record (ApplyMenuState). Painting hands the chart to PaintChart;
+// the gestures' arithmetic lives in app/gestures.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPalette>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/gestures.h"
+#include "app/resources.h"
+#include "app/startup.h"
+#include "chart/render_chart.h"
+#include "settings/settings_state.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+namespace cv {
+
+class QtCanvas;
+
+// The parsed resources the window is built from.
+struct AppResources {
+  StringTable texts;
+  std::vector<MenuNode> menu;
+  std::vector<Accelerator> accelerators;
+};
+
+// Parses the resources compiled into the program. False with a reason on a
+// damaged resource (a build fault).
+bool LoadAppResources(AppResources& out, std::string* error);
+
+// Message boxes of the window; tests replace them.
+class MessageSink {
+ public:
+  enum class Answer { kOk, kYes, kNo, kCancel };
+  enum class Icon { kExclamation, kInformation };
+  virtual ~MessageSink() = default;
+  virtual void Show(QWidget* parent, const std::string& caption, const std::string& text,
+                    Icon icon) = 0;
+  virtual Answer AskYesNoCancel(QWidget* parent, const std::string& caption,
+                                const std::string& text) = 0;
+  virtual void Beep() = 0;
+};
+
+// The QMessageBox sink; texts are shown with their CR LF line breaks as
+// line breaks.
+MessageSink& DefaultMessageSink();
+
+// The palette switch of the red scheme: the application palette (windows,
+// menus, panel, dialogs) follows the 21 system colours.
+class PaletteColourSwitch final : public SystemColourSwitch {
+ public:
+  PaletteColourSwitch();
+  SystemColourSet Current() override;
+  void Apply(const SystemColourSet& colours) override;
+
+ private:
+  QPalette original_;
+  QPalette originalMenu_;
+  SystemColourSet originalSet_{};
+};
+
+class ChartArea;
+
+class MainWindow final : public QMainWindow, public ChartWindow, public CommandHost {
+  Q_OBJECT
+ public:
+  MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
+             MessageSink& messages = DefaultMessageSink());
+  ~MainWindow() override;
+
+  // Panel metrics from the system font.
+  const PanelGeometry& Geometry() const { return geometry_; }
+
+  // The one dispatch of command ids (menu, accelerators, panel hot spots).
+  void OnCommand(int id);
+  // A panel button (178..182, 197 with its new check state; 194, 195).
+  void OnPanelButton(int id, bool checked);
+  // Recomputes the menu state and applies it.
+  void UpdateMenuState();
+  // The last menu state applied.
+  const MenuState& AppliedMenuState() const { return menuState_; }
+
+  // Window operations used by the commands and gestures.
+  void RedrawChart();
+  void CentreAtPoint(int x, int y, double fieldSize);
+  void PositionScrollBars();
+  void RefreshCaption();
+
+  // The timer's tick (public for tests): the tick of the time control, then
+  // the timer re-armed with the period it asks for.
+  void Tick();
+  const TimerState& Timer() const { return timerState_; }
+  int TimerInterval() const { return timer_.interval(); }
+  // Free memory probe of the low-memory watch, in KB.
+  void SetFreeMemoryProbe(std::function<std::optional<std::int64_t>()> probe) {
+    freeMemory_ = std::move(probe);
+  }
+  // The clock (injectable for tests).
+  void SetClock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
+
+  // Mouse handling of the client area (client coordinates).
+  void LeftDown(int x, int y);
+  void LeftUp(int x, int y);
+  void RightDown(int x, int y);
+  void RightUp(int x, int y);
+  void MouseMove(int x, int y);
+
+  // The last identification: candidates from the drawn-object table.
+  const std::vector<std::uint16_t>& IdentifyList() const { return identifyList_; }
+  bool LeftDragActive() const { return leftDrag_; }
+  bool RightDragActive() const { return rightDrag_; }
+
+  // ChartWindow.
+  PixelRect ChartRect() override;
+  DateTime SystemLocalTime() override;
+  bool IdentifyWindowOpen() override { return false; }
+  void CloseIdentifyWindow() override {}
+  // File dialogs are replaced in tests: the chooser answers instead.
+  void SetFileChooser(std::function<std::optional<std::string>(FileDialogKind)> chooser) {
+    fileChooser_ = std::move(chooser);
+  }
+  void SetWaitCursor(bool busy) override;
+  void ComputingPositions(bool busy) override;
+  Canvas& BeginDrawing(bool direct) override;
+  void EndDrawing(bool direct, const PixelRect& copy) override;
+  void CancelMouseDrags() override;
+  void ShowStatus(const ChartStatus& status) override;
+  void DrawTargetMarker(bool) override {}
+  void ForgetOverlays() override {}
+
+  // SettingsHost.
+  void ShowError(std::string_view text) override;
+  void ShowFatalError(std::string_view text) override;
+  void EnableUndo(bool enabled) override;
+  void SettingsRestored() override;
+
+  // TimeHost.
+  void PaintChart(DrawingMode mode, bool centreMark) override;
+  void DropIdentifyMarker() override {}
+  void Beep() override;
+  void RefreshMenus() override { UpdateMenuState(); }
+  void CheckFreeMemory() override;
+  bool TelescopeEnabled() override { return false; }
+  void TelescopePoll() override {}
+
+  // CommandHost.
+  void ApplyMenuState(const MenuState& menu) override;
+  void SyncDisplayButtons() override;
+  void ShowStepText(std::string_view text) override;
+  void RefreshDateTimeFields() override;
+  void RefreshLocationFields() override;
+  void RefreshScrollBars() override { PositionScrollBars(); }
+  void RecreateOffscreenImage() override { RecreateOffscreen(); }
+  void RebuildCaption() override { RefreshCaption(); }
+  void RecheckImageViewer() override;
+  void FocusMainWindow() override { setFocus(); }
+  void CloseMainWindow() override { close(); }
+  void ShowMessage(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
+                                            std::string_view initial) override;
+  std::optional<std::string> ChooseFile(FileDialogKind kind) override;
+  bool SubsystemAvailable(Subsystem s) override;
+  int TelescopeMode() override { return 0; }
+  bool RunSubsystemCommand(Subsystem s, int commandId) override;
+  bool EditOrbitEntry(int entryNumber, OrbitEntry& entry) override;
+  std::optional<CentreTarget> ChooseCentreTarget(int commandId) override;
+
+  // Shown in tests.
+  const ChartState& Chart() const { return *chart_; }
+  ChartState& Chart() { return *chart_; }
+  const QImage& ChartImage() const { return image_; }
+  QAction* Action(int id) const;
+  ChartArea* Client() const { return client_; }
+  QScrollBar* HorizontalBar() const { return hbar_; }
+  QScrollBar* VerticalBar() const { return vbar_; }
+
+  // Paint sequence of the client area (called from its paint event).
+  void PaintClient(QPainter& painter, const QRect& region);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void BuildMenuLevel(QMenu* menu, const std::vector<MenuNode>& nodes);
+  void BuildAccelerators();
+  void BuildPanel();
+  void LayoutPanel();
+  void RecreateOffscreen();
+  void ScrollAction(bool horizontal, int code);
+  void DoPaint(DrawingMode mode, bool centreMark = false);
+  std::string Text(int id) const { return resources_.texts.Text(id); }
+  bool ExitPrompt();
+
+  const AppResources& resources_;
+  SettingsState& settings_;
+  ProgramData& data_;
+  MessageSink& messages_;
+  PanelGeometry geometry_;
+  std::unique_ptr<ChartState> chart_;
+  TimerState timerState_;
+  std::unique_ptr<CommandContext> context_;
+  MenuState menuState_;
+  ChartStatus lastStatus_;
+  std::function<std::optional<std::string>(FileDialogKind)> fileChooser_;
+  std::unique_ptr<BodyEngine> engine_;
+  ChartCatalogues catalogues_;
+  PaletteColourSwitch palette_;
+
+  ChartArea* client_ = nullptr;
+  std::map<int, QAction*> actions_;
+  std::map<int, QPushButton*> buttons_;
+  QLabel* location_ = nullptr;
+  std::vector<QLabel*> labels_;
+  std::map<int, QLabel*> fields_;  // by panel row
+  QLabel* stepText_ = nullptr;
+  QScrollBar* hbar_ = nullptr;
+  QScrollBar* vbar_ = nullptr;
+  QPixmap zoomOut_, zoomIn_, timeChange_;
+  QCursor* crossCursor_ = nullptr;
+  QCursor* solarCursor_ = nullptr;
+  bool overChart_ = false;
+
+  QImage image_;  // the chart drawing: off-screen bitmap of the client area
+  std::unique_ptr<QtCanvas> canvas_;
+  bool inPaint_ = false;
+  bool firstPaint_ = true;
+  bool lowMemoryArmed_ = true;
+  QTimer timer_;
+  std::function<std::optional<std::int64_t>()> freeMemory_;
+  std::function<DateTime()> clock_;
+
+  bool leftDrag_ = false, rightDrag_ = false;
+  QPoint dragStart_, dragCurrent_;
+  std::vector<std::uint16_t> identifyList_;
+  bool closing_ = false;
+};
+
+// The client area: paints through the window and forwards the mouse.
+class ChartArea final : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChartArea(MainWindow& window);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  MainWindow& window_;
+};
+
+}  // namespace cv

@@ -1,0 +1,185 @@
+#include "common/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <streambuf>
+
+namespace cv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+std::string ErrnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
+
+bool WriteAll(int fd, const char* data, std::size_t size, int& err) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) {
+      err = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A stream buffer over a file descriptor that remembers the first write error.
+class FdStreamBuf : public std::streambuf {
+ public:
+  explicit FdStreamBuf(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  bool Drain() {
+    if (error_ != 0) return false;
+    const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+    if (pending > 0 && !WriteAll(fd_, pbase(), pending, error_)) return false;
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return true;
+  }
+
+  int fd_;
+  int error_ = 0;
+  std::array<char, 64 * 1024> buffer_{};
+};
+
+// The file actually replaced: a symbolic link's final target.
+bool ResolveTarget(const std::string& path, fs::path& target, std::string* error) {
+  if (path.empty()) {
+    SetError(error, "no file name given");
+    return false;
+  }
+  std::error_code ec;
+  target = fs::path(path);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) {
+      SetError(error, "cannot follow the symbolic link: " + ec.message());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Creates a new file next to `target` that no one else uses; -1 on failure.
+int CreateTemporaryBeside(const fs::path& target, fs::path& tempPath, int& err) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(counter.fetch_add(1)));
+    // 0666 less the umask, as a freshly created file would get.
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      err = errno;
+      return -1;
+    }
+  }
+  err = EEXIST;
+  return -1;
+}
+
+// Runs `fill` on a temporary beside the target, then flushes and renames.
+// `fill` returns 0 on success or an errno value; -1 means "the contents could
+// not be produced".
+template <typename Fill>
+bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
+  fs::path target;
+  if (!ResolveTarget(path, target, error)) return false;
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    SetError(error, "not a regular file");
+    return false;
+  }
+  fs::path tempPath;
+  int err = 0;
+  const int fd = CreateTemporaryBeside(target, tempPath, err);
+  if (fd < 0) {
+    SetError(error, ErrnoText("cannot create a file in the folder", err));
+    return false;
+  }
+  std::string reason;
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) reason = ErrnoText("cannot copy the permissions", errno);
+  if (reason.empty()) {
+    int fillResult = 0;
+    try {
+      fillResult = fill(fd);
+    } catch (...) {
+      fillResult = -1;
+    }
+    if (fillResult == -1) reason = "the contents could not be produced";
+    else if (fillResult != 0) reason = ErrnoText("write failed", fillResult);
+  }
+  if (reason.empty() && ::fsync(fd) != 0) reason = ErrnoText("flush to disk failed", errno);
+  if (::close(fd) != 0 && reason.empty()) reason = ErrnoText("close failed", errno);
+  if (reason.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0)
+    reason = ErrnoText("cannot replace the file", errno);
+  if (!reason.empty()) {
+    ::unlink(tempPath.c_str());
+    SetError(error, reason);
+    return false;
+  }
+  // Make the rename itself durable; the write has succeeded either way.
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  return ReplaceFile(path, error, [&](int fd) {
+    int err = 0;
+    return WriteAll(fd, bytes.data(), bytes.size(), err) ? 0 : err;
+  });
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& produce,
+                         std::string* error) {
+  return ReplaceFile(path, error, [&](int fd) {
+    FdStreamBuf buf(fd);
+    std::ostream out(&buf);
+    const bool produced = produce && produce(out);
+    out.flush();
+    if (buf.error() != 0) return buf.error();
+    if (!produced || !out) return -1;
+    return 0;
+  });
+}
+
+}  // namespace cv
