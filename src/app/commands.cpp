@@ -158,14 +158,16 @@ bool CurrentPlace(Body body, int index, CommandContext& ctx, CommandHost& host, 
     if (!ctx.engine) return false;
     const Settings& s = ctx.state.settings;
     const DateTime ut = CurrentUniversalTime(s, host);
+    const BodyQuery q = BodyQueryFrom(s, ut);
     BodyPlace fresh;
     bool ok = false;
     switch (body) {
-      case Body::kSun: ok = ComputeSunPlace(fresh, s, *ctx.engine, ut); break;
-      case Body::kMoon: ok = ComputeMoonPlace(fresh, s, *ctx.engine, ut); break;
-      case Body::kPlanet: ok = ComputePlanetPlace(fresh, index, s, *ctx.engine, ut); break;
+      case Body::kSun: ok = ComputeSunPlace(fresh, q, *ctx.engine); break;
+      case Body::kMoon: ok = ComputeMoonPlace(fresh, q, *ctx.engine); break;
+      case Body::kPlanet: ok = ComputePlanetPlace(fresh, index, q, *ctx.engine); break;
       case Body::kOrbit:
-        ok = ctx.planetaryTermsPresent && ComputeOrbitPlace(fresh, index, s, *ctx.engine, ut);
+        ok = ctx.planetaryTermsPresent &&
+             ComputeOrbitPlace(fresh, index, s.orbits, q, *ctx.engine);
         break;
     }
     if (!ok) return false;
