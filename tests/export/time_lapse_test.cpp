@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 
 #include "chart/chart_fixture.h"
 #include "export/png_decode.h"
+#include "common/atomic_file.h"
 #include "render_tool.h"
 #include "settings/settings_file.h"
 
@@ -170,14 +174,25 @@ TEST_F(TimeLapse, DiskFillingMidwayKeepsTheEarlierFramesWhole) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    int calls = 0;
+    // Frames are written on several threads: frames 1 and 2 complete first,
+    // then the limit is set, then the others write.
+    std::atomic<int> done{0};
+    std::atomic<bool> full{false};
     const WholeFileWriter filling = [&](const std::string& path, std::string_view bytes,
                                         std::string& error) {
-      if (++calls == 3) {
-        const rlimit r{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &r);
+      const bool early = path.ends_with(FrameFileName(1)) || path.ends_with(FrameFileName(2));
+      if (!early) {
+        if (path.ends_with(FrameFileName(3))) {
+          while (done < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          const rlimit r{100, 100};
+          ::setrlimit(RLIMIT_FSIZE, &r);
+          full = true;
+        }
+        while (!full) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      return WriteFileWhole(path, bytes, error);
+      const bool ok = WriteFileAtomically(path, bytes, &error);
+      if (early) ++done;
+      return ok;
     };
     std::vector<std::string> args = {"--data", (dir_ / "data").string(), "--size", "400x300",
                                      "--steps", "6", "--frames", frames};
@@ -187,33 +202,15 @@ TEST_F(TimeLapse, DiskFillingMidwayKeepsTheEarlierFramesWhole) {
     const int code = parsed ? RunRender(options, error, filling) : 2;
     const bool oneLine = error.find('\n') == std::string::npos &&
                          error.find(FrameFileName(3)) != std::string::npos;
-    ::_exit(code == 1 && oneLine && calls == 3 ? 0 : 10 + code);
+    ::_exit(code == 1 && oneLine ? 0 : 10 + code);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "exit 1, one line naming the third frame, no more writes";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "exit 1, one line naming the third frame";
   // Frames 1 and 2 are whole images; no half frame and no temporary file.
   EXPECT_EQ(FolderNames(frames), (std::vector<std::string>{FrameFileName(1), FrameFileName(2)}));
   for (int i = 1; i <= 2; ++i) EXPECT_EQ(ReadPng(frames + "/" + FrameFileName(i)).error, "") << i;
-}
-
-TEST(WholeFileWrite, ReplacesTheFileOrLeavesItAsItWas) {
-  const fs::path dir = fs::temp_directory_path() / ("caelvista_whole_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "a.png").string();
-  std::string error;
-  ASSERT_TRUE(WriteFileWhole(path, "first", error)) << error;
-  ASSERT_TRUE(WriteFileWhole(path, "second, longer", error)) << error;
-  std::ifstream in(path);
-  std::string text;
-  std::getline(in, text);
-  EXPECT_EQ(text, "second, longer");
-  // Into a missing folder: false, a reason, nothing created.
-  EXPECT_FALSE(WriteFileWhole((dir / "missing" / "b.png").string(), "x", error));
-  EXPECT_NE(error.find("missing"), std::string::npos);
-  EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.png"});
-  fs::remove_all(dir);
 }
 
 TEST(FrameNames, AreNumberedFromOneWithFourDigits) {

@@ -21,6 +21,7 @@
 #include "chart/render_chart.h"
 #include "chart_qt/qt_app.h"
 #include "platform/qt_canvas.h"
+#include "common/atomic_file.h"
 #include "render_tool.h"
 #include "settings/settings_file.h"
 
@@ -261,7 +262,7 @@ TEST(PalettePng, QtReadsTheDrawnPixelsInEveryColourScheme) {
     DrawChart(canvas, s, w, h);
     const std::string path = (FixtureDir() / ("scheme" + std::to_string(scheme) + ".png")).string();
     std::string error;
-    ASSERT_TRUE(WriteFileWhole(path, EncodePalettePng(image), error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(path, EncodePalettePng(image), &error)) << error;
     const QImage png(QString::fromStdString(path));
     ASSERT_FALSE(png.isNull()) << scheme;
     ASSERT_EQ(png.size(), QSize(w, h));
