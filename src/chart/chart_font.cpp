@@ -167,7 +167,7 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   FT_Face face = face_->face;
   const FT_UInt index = FT_Get_Char_Index(face, Latin1CodePoint(byte));
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-    glyph->advance = face->glyph->linearHoriAdvance / 65536.0;
+    glyph->advance64 = (face->glyph->linearHoriAdvance + 512) >> 10;  // 16.16 -> 26.6
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
       const FT_Bitmap& b = face->glyph->bitmap;
       glyph->width = static_cast<int>(b.width);
@@ -187,7 +187,7 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   return slot.get();
 }
 
-double ChartFont::Kerning(unsigned char left, unsigned char right) {
+long ChartFont::Kerning64(unsigned char left, unsigned char right) {
   if (!SetUp() || !FT_HAS_KERNING(face_->face)) return 0;
   FT_Face face = face_->face;
   FT_Vector k{};
@@ -195,18 +195,18 @@ double ChartFont::Kerning(unsigned char left, unsigned char right) {
                      FT_Get_Char_Index(face, Latin1CodePoint(right)), FT_KERNING_UNFITTED,
                      &k) != 0)
     return 0;
-  return k.x / 64.0;
+  return k.x;
 }
 
 int ChartFont::TextWidth(std::string_view text) {
   if (!SetUp()) return static_cast<int>(text.size()) * 7;
-  double width = 0;
+  long width64 = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (i > 0) width += Kerning(static_cast<unsigned char>(text[i - 1]), byte);
-    width += Glyph(byte)->advance;
+    if (i > 0) width64 += Kerning64(static_cast<unsigned char>(text[i - 1]), byte);
+    width64 += Glyph(byte)->advance64;
   }
-  return static_cast<int>(std::lround(width));
+  return static_cast<int>((width64 + 32) >> 6);
 }
 
 }  // namespace cv

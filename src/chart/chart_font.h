@@ -19,13 +19,14 @@ namespace cv {
 
 // A one-bit glyph: its pixels (one byte per pixel, 1 = ink), their offset from
 // the pen position on the baseline (left, and top measured upwards), whole
-// pixels, and the advance to the next pen position, fractional pixels (the
-// face's design advance at the size: the text engine of the window places
-// glyphs by design metrics, rounding each pen position to a pixel).
+// pixels, and the advance to the next pen position in 1/64 pixel (the face's
+// design advance at the size). The text engine of the window places glyphs
+// the same way: pen positions in 1/64 pixel, each glyph at the whole pixel
+// at or left of its pen position.
 struct ChartGlyph {
   int width = 0, height = 0;
   int left = 0, top = 0;
-  double advance = 0;
+  long advance64 = 0;
   std::vector<std::uint8_t> ink;
 };
 
@@ -53,8 +54,8 @@ class ChartFont {
   int TextWidth(std::string_view latin1);
   // The glyph of a byte of the program's encoding; null when no font.
   const ChartGlyph* Glyph(unsigned char latin1);
-  // Kerning between two bytes, fractional pixels (usually 0 or negative).
-  double Kerning(unsigned char left, unsigned char right);
+  // Kerning between two bytes, 1/64 pixel (usually 0 or negative).
+  long Kerning64(unsigned char left, unsigned char right);
 
  private:
   struct Face;

@@ -168,19 +168,19 @@ void PaletteCanvas::TextOut(int x, int y, std::string_view text) {
     return;
   const std::uint8_t ink = image_.IndexOf(textColour_);
   const RasterTarget<std::uint8_t> t = Target();
-  double pen = left;
+  long pen64 = static_cast<long>(left) * 64;  // 1/64 pixel
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (i > 0) pen += font_.Kerning(static_cast<unsigned char>(text[i - 1]), byte);
+    if (i > 0) pen64 += font_.Kerning64(static_cast<unsigned char>(text[i - 1]), byte);
     const ChartGlyph* g = font_.Glyph(byte);
     if (g == nullptr) return;
-    const int gx = static_cast<int>(std::lround(pen)) + g->left, gy = baseline - g->top;
+    const int gx = static_cast<int>(pen64 >> 6) + g->left, gy = baseline - g->top;
     for (int row = 0; row < g->height; ++row) {
       const std::uint8_t* bits = g->ink.data() + static_cast<std::size_t>(row) * g->width;
       for (int col = 0; col < g->width; ++col)
         if (bits[col]) t.Plot(gx + col, gy + row, ink);
     }
-    pen += g->advance;
+    pen64 += g->advance64;
   }
 }
 
