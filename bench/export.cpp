@@ -3,7 +3,9 @@
 // and of a 60-degree field at 5.5 h +10 degrees (2024-03-15 21:00 UT); and a
 // time-lapse of 365 daily frames at 1280 x 720 (frames per second). Each
 // figure is the median of ten repetitions; peak resident memory of the child
-// is reported in MiB.
+// is reported in MiB, and the processor time of the child (user + system)
+// in milliseconds, which other work on a shared machine changes much less than
+// the wall time.
 //
 // The catalogues are the real ones, from the folder CAELVISTA_DATA names;
 // the program is build/tools/caelvista-render beside this benchmark's folder.
@@ -47,7 +49,8 @@ fs::path WorkDir() {
 }
 
 // Runs the program to its end; false when it could not start or failed.
-bool Spawn(const std::vector<std::string>& args, long& maxRssKiB) {
+// Adds the child's processor time to `cpuMs`.
+bool Spawn(const std::vector<std::string>& args, long& maxRssKiB, double& cpuMs) {
   std::vector<char*> argv;
   std::string program = RenderProgram().string();
   argv.push_back(program.data());
@@ -60,6 +63,8 @@ bool Spawn(const std::vector<std::string>& args, long& maxRssKiB) {
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) return false;
   maxRssKiB = usage.ru_maxrss;
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  cpuMs += ms(usage.ru_utime) + ms(usage.ru_stime);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -72,12 +77,14 @@ void WholeProcess(benchmark::State& state, std::vector<std::string> extra) {
   std::vector<std::string> args = {"--data", data, "--out", (WorkDir() / "chart.png").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   long rss = 0;
+  double cpuMs = 0;
   for (auto _ : state)
-    if (!Spawn(args, rss)) {
+    if (!Spawn(args, rss, cpuMs)) {
       state.SkipWithError("caelvista-render failed");
       return;
     }
   state.counters["maxRSS_MiB"] = static_cast<double>(rss) / 1024.0;
+  state.counters["child_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
 void BM_ExportDefaultView(benchmark::State& state) {
@@ -100,11 +107,13 @@ void BM_TimeLapse365DailyFrames(benchmark::State& state) {
       "--data", data, "--size", "1280x720", "--utc", "2024-09-01 00:00", "--steps",
       std::to_string(frames), "--step-minutes", "1440", "--frames", (WorkDir() / "frames").string()};
   long rss = 0;
+  double cpuMs = 0;
   for (auto _ : state)
-    if (!Spawn(args, rss)) {
+    if (!Spawn(args, rss, cpuMs)) {
       state.SkipWithError("caelvista-render failed");
       return;
     }
+  state.counters["child_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(frames) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["maxRSS_MiB"] = static_cast<double>(rss) / 1024.0;
