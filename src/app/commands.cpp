@@ -162,12 +162,17 @@ bool CurrentPlace(Body body, int index, CommandContext& ctx, CommandHost& host, 
     BodyPlace fresh;
     bool ok = false;
     switch (body) {
-      case Body::kSun: ok = ComputeSunPlace(fresh, q, *ctx.engine); break;
-      case Body::kMoon: ok = ComputeMoonPlace(fresh, q, *ctx.engine); break;
-      case Body::kPlanet: ok = ComputePlanetPlace(fresh, index, q, *ctx.engine); break;
+      case Body::kSun:
+        ok = ComputeSunPlace(fresh, q, *ctx.engine);
+        break;
+      case Body::kMoon:
+        ok = ComputeMoonPlace(fresh, q, *ctx.engine);
+        break;
+      case Body::kPlanet:
+        ok = ComputePlanetPlace(fresh, index, q, *ctx.engine);
+        break;
       case Body::kOrbit:
-        ok = ctx.planetaryTermsPresent &&
-             ComputeOrbitPlace(fresh, index, s.orbits, q, *ctx.engine);
+        ok = ctx.planetaryTermsPresent && ComputeOrbitPlace(fresh, index, s.orbits, q, *ctx.engine);
         break;
     }
     if (!ok) return false;

@@ -137,7 +137,9 @@ Settings DefaultSettings() {
   s.lockObject = 0;
   s.trailsOn = 0;
   s.maxTrails = 50;
-  s.highAccuracy = 0;
+  // The series cost well under a millisecond a drawing; the mean elements put
+  // planets up to a degree off, so they are the fallback, not the default.
+  s.highAccuracy = 1;
   s.precessToDisplay = 1;
   s.nutation = 1;
   s.aberration = 1;

@@ -27,7 +27,7 @@ TEST(EpochValues, OfJ2000) {
   EXPECT_DOUBLE_EQ(v.jdTt, 2451545.0);
   EXPECT_EQ(v.tTt, 0.0);
   EXPECT_NEAR(v.jdUt, 2451545.0 - v.deltaT / 86400.0, 1e-9);
-  EXPECT_NEAR(v.tUt, -v.deltaT / (86400.0 * 36525.0), 1e-15);
+  EXPECT_NEAR(v.tUt, -v.deltaT / (86400.0 * 36525.0), 1e-13);  // JD rounding: ~1e-10 day
   EXPECT_NEAR(v.meanObliquity, 84381.448 * cv::kRadiansPerArcsecond, 1e-12);
   EXPECT_NEAR(v.nutationLongitude / cv::kRadiansPerArcsecond, -13.92, 0.01);
   EXPECT_NEAR(v.nutationObliquity / cv::kRadiansPerArcsecond, -5.77, 0.01);

@@ -150,6 +150,29 @@ TEST_F(EphemTool, ReportShape) {
   EXPECT_EQ(run.out.find("nan"), std::string::npos);
 }
 
+TEST_F(EphemTool, ReportsBothTimeScalesAndPlutosSeriesYears) {
+  // 1990 October 6.0 UT: Delta T 57.4 s between the IERS values 56.86 s
+  // (1990.0) and 57.57 s (1991.0), so TT = JD 2448170.500664.
+  const std::string data = " --data " + (dir_ / "data").string();
+  const ToolRun in1990 = RunTool("--utc 1990-10-06T00:00 --lat 42 --lon-west 71 --high" + data, dir_);
+  ASSERT_EQ(in1990.exitCode, 0) << in1990.err;
+  EXPECT_TRUE(JsonChecker(in1990.out).Valid()) << in1990.out;
+  EXPECT_NE(in1990.out.find("\"delta_t_s\": 57.4"), std::string::npos) << in1990.out.substr(0, 200);
+  EXPECT_NE(in1990.out.find("\"jd_tt\": 2448170.50066"), std::string::npos) << in1990.out.substr(0, 200);
+  // Pluto's series is fitted to 1885-2099: inside, no flag; in 1850 the place
+  // says it lies outside.
+  const auto plutoFlag = [](const std::string& out) {
+    const std::size_t pluto = out.find("\"name\": \"Pluto\"");
+    const std::size_t flag = out.find("\"outside_series_range\": ", pluto);
+    return pluto == std::string::npos || flag == std::string::npos ? std::string("missing")
+                                                                   : out.substr(flag + 24, 4);
+  };
+  EXPECT_EQ(plutoFlag(in1990.out), "fals");
+  const ToolRun in1850 = RunTool("--utc 1850-03-01T00:00 --lat 42 --lon-west 71 --high" + data, dir_);
+  ASSERT_EQ(in1850.exitCode, 0) << in1850.err;
+  EXPECT_EQ(plutoFlag(in1850.out), "true");
+}
+
 TEST_F(EphemTool, WithoutSeriesOrbitNumbersAreNullAndOptionsApply) {
   const std::string orbits = " --orbits " + (dir_ / "comets.orb").string();
   const ToolRun j2000 = RunTool("--local 2024-07-01T22:30 --lat 52 --lon-west -13 --tz -1 --dst" + orbits, dir_);

@@ -95,6 +95,7 @@ SettingsImage ExpectedDefaults() {
   e.U8(391, 1);
   e.U8(392, 1);
   e.U16(396, 50);
+  e.U8(398, 1);  // highAccuracy on by default: the low-accuracy planets are up to 1 deg off
   e.Fill(399, 5, 1);
   for (int k = 1; k <= 50; ++k) {
     const std::size_t base = 404 + 92 * (k - 1);

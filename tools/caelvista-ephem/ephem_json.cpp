@@ -78,6 +78,10 @@ class Json {
     Comma();
     out_ += "null";
   }
+  void Bool(bool v) {
+    Comma();
+    out_ += v ? "true" : "false";
+  }
   void String(const std::string& utf8) {
     Comma();
     out_ += '"';
@@ -314,7 +318,11 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   j.Key("local");
   j.String(IsoMinute(local));
   j.Key("jd_ut");
-  j.Number(DateTimeToJulianDay(ut));
+  j.Number(instant.jdUt);
+  j.Key("jd_tt");
+  j.Number(instant.jdTt);
+  j.Key("delta_t_s");
+  j.Number(instant.deltaT);
 
   const SunPlace sun = SunPosition(options, terms, caches, instant, observer);
   j.Key("sun");
@@ -350,6 +358,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
     j.Key("diameter_arcsec"); j.Number(p.diameter);
     j.Key("illuminated_fraction"); j.Number(p.illuminatedFraction);
     j.Key("magnitude"); j.Number(p.magnitude);
+    j.Key("outside_series_range"); j.Bool(p.outsideSeriesRange);
     Horizontal(j, s, ut, p.ra, p.dec);
     j.Close('}');
   }
