@@ -147,6 +147,7 @@ TEST_F(TimeLapse, BadFoldersAndStepCountsFailWithOneLine) {
       {{"--steps", "99999999", "--frames", ok}, 2, "--steps"},
       {{"--steps", "3", "--frames", ""}, 2, "--frames"},
       {{"--steps", "3", "--frames"}, 2, "--frames"},
+      {{"--steps", "3", "--step-minutes", "0", "--frames", ok}, 2, "--step-minutes"},
   };
   for (const Case& c : cases) {
     std::string error;

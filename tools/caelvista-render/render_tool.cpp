@@ -1,6 +1,5 @@
 #include "render_tool.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,8 +295,9 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
         return false;
       }
     } else if (a == "--step-minutes") {
-      if (!value(v) || !ParseInt(v, o.stepMinutes) || o.stepMinutes > 525960) {
-        error = "--step-minutes wants a whole number of minutes";
+      if (!value(v) || !ParseInt(v, o.stepMinutes) || o.stepMinutes < 1 ||
+          o.stepMinutes > 525960) {
+        error = "--step-minutes wants a whole number of minutes, 1..525960";
         return false;
       }
     } else {
