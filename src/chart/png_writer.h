@@ -3,7 +3,7 @@
 // compressed by zlib at a fast level with run-length matches only. A chart
 // is mostly runs of the background colour, which that packs well.
 //
-// PNG format: W3C Portable Network Graphics Specification (Second Edition),
+// PNG format: W3C Recommendation "Portable Network Graphics (PNG)", second edition,
 // sections 5 (datastream, chunk layout, CRC), 11.2 (IHDR, PLTE, IDAT, IEND).
 #pragma once
 

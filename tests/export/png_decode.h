@@ -1,5 +1,5 @@
-// A small PNG reader for the tests, written from the PNG specification
-// (W3C, second edition): chunk CRCs checked, IDAT data inflated by zlib, the
+// A small PNG reader for the tests, written from the W3C PNG standard
+// (second edition): chunk CRCs checked, IDAT data inflated by zlib, the
 // five row filters undone; palette images of 1, 2, 4 or 8 bits and 8-bit RGB
 // images only.
 #pragma once
