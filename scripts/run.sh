@@ -8,11 +8,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 bash scripts/build-data.sh data
 cd data
-if [ -x ../build/src/app/caelvista ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x ../build/src/app/caelvista ]; then
   exec ../build/src/app/caelvista "$@"
 fi
-# Until the main window lands: tonight's sky from the default settings, as an
-# ephemeris and as a chart image.
+# Without a display: tonight's sky from the default settings, as an ephemeris
+# and as a chart image.
+echo "No display (DISPLAY is not set): printing tonight's ephemeris and writing data/chart.png instead of opening the window."
 now=$(date -u +%Y-%m-%dT%H:%M)
 ../build/tools/caelvista-ephem --utc "$now" --lat 44.6 --lon-west 63.6 --tz 4
 if [ -x ../build/tools/caelvista-render ]; then

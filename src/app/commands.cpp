@@ -157,20 +157,13 @@ bool CurrentPlace(Body body, int index, CommandContext& ctx, CommandHost& host, 
   if (place->stale) {
     if (!ctx.engine) return false;
     const Settings& s = ctx.state.settings;
-    const DateTime ut = CurrentUniversalTime(s, host);
-    const BodyQuery q = BodyQueryFrom(s, ut);
+    const BodyQuery q = BodyQueryFrom(s, CurrentUniversalTime(s, host));
     BodyPlace fresh;
     bool ok = false;
     switch (body) {
-      case Body::kSun:
-        ok = ComputeSunPlace(fresh, q, *ctx.engine);
-        break;
-      case Body::kMoon:
-        ok = ComputeMoonPlace(fresh, q, *ctx.engine);
-        break;
-      case Body::kPlanet:
-        ok = ComputePlanetPlace(fresh, index, q, *ctx.engine);
-        break;
+      case Body::kSun: ok = ComputeSunPlace(fresh, q, *ctx.engine); break;
+      case Body::kMoon: ok = ComputeMoonPlace(fresh, q, *ctx.engine); break;
+      case Body::kPlanet: ok = ComputePlanetPlace(fresh, index, q, *ctx.engine); break;
       case Body::kOrbit:
         ok = ctx.planetaryTermsPresent && ComputeOrbitPlace(fresh, index, s.orbits, q, *ctx.engine);
         break;

@@ -43,6 +43,9 @@ struct ChartView {
   std::int32_t northOffset = 0;   // 32760 - centreDec
   std::int32_t southOffset = 0;   // centreDec + 32760
   std::int32_t sphereRadius = 0;  // orthographic only, pixels
+  // Orthographic only: the horizontal radius on devices whose units are not
+  // square (the printed page); 0 means sphereRadius.
+  std::int32_t sphereRadiusX = 0;
   std::int32_t sinCentre = 0, cosCentre = 0;  // orthographic only: IntSin/IntCos(centreDec div 2)
   double fieldSize = 60.0;        // degrees, clamped
   double shownField = 0.0;        // the field shown in the status panel

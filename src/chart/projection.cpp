@@ -39,7 +39,8 @@ bool ProjectOrthographic(const ChartView& v, I64 ra, I64 dec, bool flipH, bool f
   const I64 t = (cd * IntCos(static_cast<std::int32_t>(d))) / kQuarter;
   const I64 z = (v.cosCentre * t) / kQuarter + (v.sinCentre * sd) / kQuarter;
   if (z < 0) return false;
-  const I64 px = (((IntSin(static_cast<std::int32_t>(d)) * cd) / kQuarter) * v.sphereRadius) / kQuarter;
+  const I64 radiusX = v.sphereRadiusX > 0 ? v.sphereRadiusX : v.sphereRadius;
+  const I64 px = (((IntSin(static_cast<std::int32_t>(d)) * cd) / kQuarter) * radiusX) / kQuarter;
   const I64 py = (((v.cosCentre * sd) / kQuarter - (v.sinCentre * t) / kQuarter) * v.sphereRadius) / kQuarter;
   x = ToPixel(flipH ? v.centreX + px : v.centreX - px);
   y = ToPixel(flipV ? v.centreY + py : v.centreY - py);

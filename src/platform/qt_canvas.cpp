@@ -69,7 +69,7 @@ QFont QtCanvas::DefaultChartFont() {
 
 void QtCanvas::SetFont(const QFont& font) {
   font_ = font;
-  font_.setStyleStrategy(QFont::NoAntialias);
+  font_.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::NoAntialias));
   if (painter_) painter_->setFont(font_);
 }
 
@@ -159,6 +159,7 @@ void QtCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (outline) {
     QPen pen(ToQColor(pen_.colour));
     pen.setCosmetic(true);
+    pen.setWidth(pen_.width);
     painter.setPen(pen);
   } else {
     painter.setPen(Qt::NoPen);
@@ -184,6 +185,7 @@ bool QtCanvas::Arc(int left, int top, int right, int bottom, int xStart, int ySt
   QPainter& painter = Painter();
   QPen pen(ToQColor(pen_.colour));
   pen.setCosmetic(true);
+  pen.setWidth(pen_.width);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   const int start16 = static_cast<int>(std::lround(a0 * 180 / std::numbers::pi * 16));

@@ -4,6 +4,7 @@
 
 #include "app/command_ids.h"
 #include "app/commands.h"
+#include "astro/planet_terms.h"
 #include "chart/trails.h"
 #include "fake_host.h"
 
@@ -241,6 +242,30 @@ TEST(Commands, CentreOnBodyUsesItsPlaceOrBeeps) {
   app.Run(cmd::kCentreOnMoon);
   EXPECT_EQ(app.host.beeps, 1);
   EXPECT_EQ(app.s(), before);
+}
+
+TEST(Commands, CentreOnTheSunComputesAStalePlace) {
+  // The March equinox of 2024 fell on 20 March at 03:06 UT: the Sun stands at
+  // right ascension 0 h, declination 0 degrees of the equator of date (the
+  // chart is not precessed back to J2000.0 here).
+  App app;
+  auto terms = MakePlanetaryTerms();
+  EpochCaches caches;
+  const BodyEngine engine{*terms, caches};
+  app.ctx.engine = &engine;
+  app.ctx.planetaryTermsPresent = false;
+  app.s().manualTime = 1;
+  app.s().timeZone = 0;
+  app.s().daylightSaving = 0;
+  app.s().precessToDisplay = 0;
+  SetStoredTime(app.s(), {2024, 3, 20, 3, 6});
+  app.chart.bodies.MarkAllStale();
+  app.Run(cmd::kCentreOnSun);
+  EXPECT_EQ(app.host.beeps, 0);
+  const int ra = app.s().centreRa > 32760 ? app.s().centreRa - 65520 : app.s().centreRa;
+  EXPECT_NEAR(ra, 0, 0.01 * 2730) << "within 0.01 h";
+  EXPECT_NEAR(app.s().centreDec, 0, 0.05 * 364) << "within 0.05 degree";
+  EXPECT_FALSE(app.chart.bodies.sun.stale);
 }
 
 TEST(Commands, RoutedCommandsNeedTheirSubsystem) {

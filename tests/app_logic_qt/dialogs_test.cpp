@@ -12,6 +12,10 @@
 #include "app/ui/file_dialogs.h"
 #include "app/ui/list_dialog.h"
 
+// The system's font configuration library keeps its caches for the life of
+// the process; the leak checker is told so (only read under the sanitizers).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace cv {
 namespace {
 

@@ -144,9 +144,12 @@ TEST(MainWindow, AcceleratorsZoomAndSave) {
 TEST(MainWindow, MenuStatesFollowTheCommands) {
   Program p;
   EXPECT_FALSE(p.window->Action(150)->isEnabled());  // nothing to undo yet
-  // Items of subsystems the program does not have yet are grey.
-  for (int id : {237, 236, 241, 246, 228, 242})
+  // Items of subsystems the program does not have yet are grey; printing is
+  // there (Print Chart, Printer Setup).
+  for (int id : {246, 228, 242})
     EXPECT_FALSE(p.window->Action(id)->isEnabled()) << id;
+  for (int id : {237, 236})
+    EXPECT_TRUE(p.window->Action(id)->isEnabled()) << id;
   // Without the planetary series the comet/asteroid items are grey too.
   for (int id : {300, 301, 302, 244, 245, 192})
     EXPECT_FALSE(p.window->Action(id)->isEnabled()) << id;

@@ -26,7 +26,10 @@ struct EphemRequest {
   std::optional<double> timeZone;   // --tz, hours west
   bool daylightSaving = false;      // --dst
   std::string settingsPath;         // --settings
-  std::optional<bool> highAccuracy; // --high / --low
+  // --high / --low. Help text for --low: "mean elements of 1990, no
+  // perturbations: planets 4'-43' off (median), up to 3.4 deg (Mars) over
+  // 1950-2050"; the figures are measured by caelvista-accuracy (README).
+  std::optional<bool> highAccuracy;
   bool noNutation = false, noAberration = false, noLightTime = false, noParallax = false,
        noPrecess = false, noRefraction = false;
   std::string orbitsPath;           // --orbits

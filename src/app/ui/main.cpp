@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,9 +37,22 @@ class StartupMessages final : public cv::SettingsHost {
   const cv::StringTable& texts_;
 };
 
+// Resident memory of this process, KiB (VmRSS), or -1.
+long ResidentKib() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto entered = std::chrono::steady_clock::now();
   namespace fs = std::filesystem;
   std::vector<std::string> args{argc > 0 ? argv[0] : "caelvista"};
   std::string dataDir;
@@ -105,6 +119,14 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     cv::MainWindow window(*resources, *settings, *data);
+    // For the start-up benchmark: report the first chart on the screen and end.
+    if (std::getenv("CAELVISTA_REPORT_FIRST_CHART")) {
+      window.SetFirstChartObserver([entered] {
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - entered);
+        std::fprintf(stderr, "first chart %.1f ms after main, resident %ld KiB\n", ms.count(), ResidentKib());
+        QApplication::exit(0);
+      });
+    }
     window.showMaximized();
     code = QApplication::exec();
   }

@@ -20,13 +20,20 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
+#include "app/command_ids.h"
 #include "app/list_select.h"
+#include "objinfo/image_files.h"
+#include "objinfo/ui/centre_dialogs.h"
+#include "objinfo/ui/info_window.h"
+#include "objinfo/ui/settings_dialog.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
+#include "chart/ui/print_chart.h"
 #include "platform/qt_canvas.h"
 #include "text/angle_format.h"
 
@@ -212,6 +219,49 @@ void ChartArea::mouseMoveEvent(QMouseEvent* e) {
 
 // ---- Main window ---------------------------------------------------------
 
+// What the Identify Object window asks of the main window.
+class MainIdentifyHost final : public IdentifyHost {
+ public:
+  explicit MainIdentifyHost(MainWindow& w) : w_(w) {}
+  IdentifySources Sources() override {
+    IdentifySources s;
+    s.settings = &w_.settings_.settings;
+    s.brightStars = w_.data_.catalogues.brightStars;
+    s.deepSky = w_.data_.catalogues.deepSkyObjects;
+    s.sao = w_.data_.extendedStars ? w_.data_.sao.get() : nullptr;
+    s.details = &w_.data_.details;
+    s.bodies = &w_.chart_->bodies;
+    s.terms = w_.data_.planetaryTermsPresent ? w_.data_.terms.get() : nullptr;
+    s.caches = w_.data_.caches.get();
+    s.universalTime = w_.chart_->universalTime;
+    s.localTime = w_.chart_->localTime;
+    return s;
+  }
+  const DrawnObjectTable& DrawnObjects() override { return w_.chart_->table; }
+  IdentifyShared& Shared() override {
+    w_.identifyShared_.imageViewerAvailable = w_.data_.imageViewerAvailable;
+    return w_.identifyShared_;
+  }
+  // The marker is drawn over the chart by the paint of the client area while
+  // it is shown; a change only asks for that paint.
+  void ToggleTargetMarker(int, int) override { w_.client_->update(); }
+  void RequestCentre(double raHours, double decDeg) override {
+    w_.timerState_.centrePending = true;
+    w_.timerState_.centreRaHours = raHours;
+    w_.timerState_.centreDecDeg = decDeg;
+  }
+  int TelescopeMode() override { return w_.TelescopeMode(); }
+  QPoint ChartToScreen(int x, int y) override { return w_.client_->mapToGlobal(QPoint(x, y)); }
+  std::string ImageViewer() override { return w_.settings_.settings.imageViewer.Text(); }
+  std::string ImageDir() override { return w_.settings_.settings.imageDir.Text(); }
+  void Beep() override { w_.Beep(); }
+  void ImageViewerFailed() override { w_.data_.imageViewerAvailable = false; }
+  void IdentifyClosed() override { w_.client_->update(); }
+
+ private:
+  MainWindow& w_;
+};
+
 MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
                        MessageSink& messages)
     : resources_(resources), settings_(settings), data_(data), messages_(messages),
@@ -219,6 +269,7 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   setObjectName(QStringLiteral("MainWindow"));
   setWindowIcon(QIcon(QStringLiteral(":/resources/caelvista.xpm")));
   engine_ = std::make_unique<BodyEngine>(BodyEngine{*data_.terms, *data_.caches});
+  identifyHost_ = std::make_unique<MainIdentifyHost>(*this);
   catalogues_ = ChartCatalogues::From(data_.catalogues, data_.extendedStars ? data_.sao.get() : nullptr);
   freeMemory_ = [] { return ReadFreeMemoryKb(); };
   clock_ = [] { return SystemDateTime(); };
@@ -265,6 +316,7 @@ MainWindow::~MainWindow() {
   // Shut-down: drawing objects, cursors, the off-screen bitmap, the system
   // colours, the open catalogue files.
   timer_.stop();
+  delete identify_.data();
   canvas_.reset();
   image_ = QImage();
   delete crossCursor_;
@@ -528,7 +580,11 @@ void MainWindow::RefreshDateTimeFields() {
   ShowStatus(s);
 }
 
-void MainWindow::RecheckImageViewer() { data_.imageViewerAvailable = ImageViewerUsable(settings_.settings); }
+void MainWindow::RecheckImageViewer() {
+  // A bare program name is looked up on PATH (the default viewer is xdg-open).
+  data_.imageViewerAvailable =
+      ImageViewerUsable(settings_.settings) || ImageViewerAvailable(settings_.settings.imageViewer.Text());
+}
 
 void MainWindow::SyncDisplayButtons() {
   const Settings& s = settings_.settings;
@@ -564,16 +620,86 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
 
 // The seam of the other subsystems: their windows are wired here as they
 // become part of the program. Until then their commands are greyed.
-bool MainWindow::SubsystemAvailable(Subsystem) { return false; }
+bool MainWindow::SubsystemAvailable(Subsystem s) {
+  return s == Subsystem::kSettingsDialogs || s == Subsystem::kCentreLists || s == Subsystem::kInfoDialogs ||
+         s == Subsystem::kImageViewer || s == Subsystem::kPrinting;
+}
 
-bool MainWindow::RunSubsystemCommand(Subsystem, int) {
+bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
+  const DialogContext context{clock_(), chart_->universalTime, 1};
+  switch (s) {
+    case Subsystem::kSettingsDialogs:
+    case Subsystem::kImageViewer:
+      if (HasSettingsDialogCommand(commandId))
+        return RunSettingsDialog(commandId, settings_, *this, context, this);
+      break;
+    case Subsystem::kInfoDialogs:
+      if (HasInfoDialog(commandId)) {
+        RunInfoDialog(commandId, settings_.settings, data_.planetaryTermsPresent ? data_.terms.get() : nullptr,
+                      data_.caches.get(), chart_->universalTime, chart_->localTime, this);
+        return true;
+      }
+      break;
+    case Subsystem::kPrinting:
+      if (commandId == cmd::kPrinterSetup) return RunPrinterSetup(this);
+      if (commandId == cmd::kPrintChart) {
+        // The page prints what the screen last computed; nothing is recomputed.
+        const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
+        return RunPrintChart(this, job);
+      }
+      break;
+    default: break;
+  }
   Beep();
   return false;
 }
 
-bool MainWindow::EditOrbitEntry(int, OrbitEntry&) { return false; }
+bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
+  if (entryNumber < 1 || entryNumber > static_cast<int>(kOrbitCount)) return false;
+  auto copy = std::make_unique<Settings>(settings_.settings);
+  copy->orbits[entryNumber - 1] = entry;
+  SettingsDialog dialog(DialogCommand::kDefineOrbit, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
+                        this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  entry = dialog.Result().orbits[entryNumber - 1];
+  return true;
+}
 
-std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int) { return std::nullopt; }
+std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
+  std::optional<SearchTarget> target;
+  if (commandId == CentreCommand::kDatabaseSearch) {
+    const SearchCatalogues c{data_.catalogues.labels, data_.catalogues.brightStars,
+                             data_.catalogues.deepSkyObjects, &data_.details};
+    target = RunDatabaseSearch(c, this);
+  } else {
+    target = RunCentreList(commandId, data_.catalogues.labels, this);
+  }
+  if (!target) return std::nullopt;
+  return CentreTarget{target->ra / 2730.0, target->dec / 364.0, target->mark};
+}
+
+// ---- Identify Object -----------------------------------------------------
+
+bool MainWindow::IdentifyWindowOpen() { return identify_ != nullptr && identifyShared_.identifyDialogOpen; }
+
+void MainWindow::CloseIdentifyWindow() {
+  if (identify_ == nullptr) return;
+  identify_->Quit();
+  identify_->deleteLater();
+  identify_ = nullptr;
+}
+
+void MainWindow::DrawTargetMarker(bool atCentre) {
+  if (atCentre) {
+    const PixelRect r = ChartRect();
+    identifyShared_.markerShown = true;
+    identifyShared_.markerX = (r.left + r.right) / 2;
+    identifyShared_.markerY = (r.top + r.bottom) / 2;
+  }
+  // Inside the paint of the client area the overlay follows the chart; a
+  // drawing outside it asks for that paint.
+  if (identifyShared_.markerShown && !inPaint_) client_->update();
+}
 
 std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
                                                       std::string_view initial) {
@@ -677,6 +803,9 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
     QMetaObject::invokeMethod(client_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
   }
   firstPaint_ = false;
+  if (firstChart_ && chart_->chartValid) {
+    QMetaObject::invokeMethod(this, std::exchange(firstChart_, nullptr), Qt::QueuedConnection);
+  }
 
   // The panel, then the chart from the off-screen image.
   const int w = geometry_.panelWidth;
@@ -687,6 +816,17 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   painter.drawPixmap(20, y14 - (large ? 16 : 12), zoomOut_);
   painter.drawPixmap(w - (large ? 52 : 45), y14 - (large ? 16 : 12), zoomIn_);
   painter.drawPixmap(1, geometry_.RowY(geometry_.TimeRow()) + 5, timeChange_);
+  // The target marker, inverting what lies below.
+  if (identifyShared_.markerShown) {
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(QPen(Qt::white, 1));
+    const PixelRect r = ChartRect();
+    painter.setClipRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    for (const MarkerSegment& m : TargetMarkerSegments(identifyShared_.markerX, identifyShared_.markerY))
+      painter.drawLine(m.x1, m.y1, m.x2, m.y2);
+    painter.setClipping(false);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   // The rubber band or the separation line, inverting what lies below.
   if (leftDrag_ || rightDrag_) {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -768,7 +908,9 @@ void MainWindow::LeftUp(int x, int y) {
   // Identification: the candidates under the release point go to the
   // Identify Object window; with none, a beep.
   identifyList_ = CollectIdentifyList(chart_->table, x, y);
-  if (identifyList_.empty()) Beep();
+  IdentifyWindow* open = identify_;
+  identify_ = nullptr;
+  identify_ = IdentifyAt(x, y, *identifyHost_, open, this);
 }
 
 void MainWindow::RightDown(int x, int y) {

@@ -22,6 +22,7 @@
 #include "app/resources.h"
 #include "app/startup.h"
 #include "chart/render_chart.h"
+#include "objinfo/ui/identify_window.h"
 #include "settings/settings_state.h"
 
 class QAction;
@@ -113,6 +114,8 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void SetFreeMemoryProbe(std::function<std::optional<std::int64_t>()> probe) {
     freeMemory_ = std::move(probe);
   }
+  // Called once after the first paint that showed a chart.
+  void SetFirstChartObserver(std::function<void()> observer) { firstChart_ = std::move(observer); }
   // The clock (injectable for tests).
   void SetClock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
 
@@ -131,8 +134,11 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   // ChartWindow.
   PixelRect ChartRect() override;
   DateTime SystemLocalTime() override;
-  bool IdentifyWindowOpen() override { return false; }
-  void CloseIdentifyWindow() override {}
+  bool IdentifyWindowOpen() override;
+  void CloseIdentifyWindow() override;
+  // The Identify Object window open now (null when none).
+  IdentifyWindow* Identify() const { return identify_; }
+  const IdentifyShared& IdentifyState() const { return identifyShared_; }
   // File dialogs are replaced in tests: the chooser answers instead.
   void SetFileChooser(std::function<std::optional<std::string>(FileDialogKind)> chooser) {
     fileChooser_ = std::move(chooser);
@@ -143,7 +149,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void EndDrawing(bool direct, const PixelRect& copy) override;
   void CancelMouseDrags() override;
   void ShowStatus(const ChartStatus& status) override;
-  void DrawTargetMarker(bool) override {}
+  void DrawTargetMarker(bool atCentre) override;
   void ForgetOverlays() override {}
 
   // SettingsHost.
@@ -154,7 +160,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
 
   // TimeHost.
   void PaintChart(DrawingMode mode, bool centreMark) override;
-  void DropIdentifyMarker() override {}
+  void DropIdentifyMarker() override { identifyShared_.markerShown = false; }
   void Beep() override;
   void RefreshMenus() override { UpdateMenuState(); }
   void CheckFreeMemory() override;
@@ -249,10 +255,16 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   QTimer timer_;
   std::function<std::optional<std::int64_t>()> freeMemory_;
   std::function<DateTime()> clock_;
+  std::function<void()> firstChart_;
 
   bool leftDrag_ = false, rightDrag_ = false;
   QPoint dragStart_, dragCurrent_;
   std::vector<std::uint16_t> identifyList_;
+  // The Identify Object window and what it shares with the chart.
+  friend class MainIdentifyHost;
+  std::unique_ptr<IdentifyHost> identifyHost_;
+  QPointer<IdentifyWindow> identify_;
+  IdentifyShared identifyShared_;
   bool closing_ = false;
 };
 

@@ -1,0 +1,52 @@
+// The centre-on commands with lists (constellation, bright star, Messier)
+// and the database search: the dialogs around the plain functions of
+// objinfo/database_search.h. Each returns the target to centre on, or
+// nothing (cancelled, empty or unmatched choice, unsuccessful search).
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "objinfo/database_search.h"
+
+class QListWidget;
+
+namespace cv {
+
+// A list of names to pick one from: list box 3 (sorted), "OK" 1, "Cancel" 2;
+// a double click picks as "OK" does. With no item selected "OK" gives an
+// empty text.
+class ListSelectDialog : public QDialog {
+ public:
+  ListSelectDialog(const QString& resource, const QString& caption, const std::vector<std::string>& items,
+                   bool sorted, const std::string& initial = "", QWidget* parent = nullptr);
+  std::string Selected() const;
+
+ private:
+  QListWidget* list_;
+};
+
+// Command ids of the centre-on commands served here.
+namespace CentreCommand {
+inline constexpr int kConstellation = 143;
+inline constexpr int kBrightStar = 144;
+inline constexpr int kMessier = 145;
+inline constexpr int kDatabaseSearch = 148;
+}  // namespace CentreCommand
+
+// The list dialog of command 143, 144 or 145 (null for other ids).
+ListSelectDialog* MakeCentreListDialog(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
+
+// Runs command 143, 144 or 145: the list, then the choice's target.
+std::optional<SearchTarget> RunCentreList(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
+
+// Runs the database search: the text-input dialog "Center on Database
+// Search" (room for 255 characters), the search under the wait cursor, and
+// "Database search was unsuccessful." (caption "Database Search",
+// information icon) when nothing matched.
+std::optional<SearchTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent);
+
+}  // namespace cv

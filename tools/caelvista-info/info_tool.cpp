@@ -1,0 +1,347 @@
+#include "info_tool.h"
+
+#include <QImage>
+#include <cstdio>
+#include <memory>
+
+#include "astro/epoch_cache.h"
+#include "astro/planet_terms.h"
+#include "astro/time_scales.h"
+#include "chart/catalog_load.h"
+#include "chart/render_chart.h"
+#include "chart/sao_zones.h"
+#include "chart/sine_table.h"
+#include "objinfo/database_search.h"
+#include "objinfo/designations.h"
+#include "objinfo/detail_catalogs.h"
+#include "objinfo/identify.h"
+#include "platform/qt_canvas.h"
+#include "settings/settings_file.h"
+#include "text/angle_format.h"
+#include "text/latin1.h"
+
+namespace cv {
+namespace {
+
+bool ParseCoordinate(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 6) return false;
+  std::size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  int v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = s[0] == '-' ? -v : v;
+  return true;
+}
+
+std::string JsonString(const std::string& utf8) {
+  std::string o = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': o += "\\\""; break;
+      case '\\': o += "\\\\"; break;
+      case '\n': o += "\\n"; break;
+      case '\r': o += "\\r"; break;
+      case '\t': o += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          o += buf;
+        } else {
+          o += static_cast<char>(c);
+        }
+    }
+  }
+  return o + "\"";
+}
+
+// Name/value pairs printed as "name: value" lines or as one JSON object.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::string TextBlock(const Fields& f) {
+  std::string o;
+  for (const auto& [name, value] : f) o += name + ": " + value + "\n";
+  return o;
+}
+
+std::string JsonObject(const Fields& f, const std::string& indent = "") {
+  std::string o = "{";
+  for (std::size_t i = 0; i < f.size(); ++i)
+    o += (i ? ", " : "") + JsonString(f[i].first) + ": " +
+         ((f[i].first == "found" || f[i].first == "mark") ? f[i].second : JsonString(f[i].second));
+  return indent + o + "}";
+}
+
+// The CR LF inside a detail line becomes a plain line break.
+std::string Shown(const std::string& latin1) {
+  std::string s = Latin1ToUtf8(latin1);
+  std::string o;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    o += s[i];
+  }
+  return o;
+}
+
+struct LoadedData {
+  DrawingCatalogues catalogues;
+  std::unique_ptr<SaoZoneCache> sao = std::make_unique<SaoZoneCache>();
+  DetailCatalogues details;
+  std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
+  std::unique_ptr<EpochCaches> caches = std::make_unique<EpochCaches>();
+};
+
+bool LoadData(const std::string& dir, LoadedData& d, std::string& error) {
+  if (const char* failed = LoadDrawingCatalogues(dir, d.catalogues)) {
+    error = std::string("cannot read ") + failed + " in " + dir;
+    return false;
+  }
+  OpenDetailCatalogues(dir, d.details);
+  return true;
+}
+
+int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
+  LoadedData d;
+  if (!LoadData(o.render.dataDir, d, error)) return 1;
+  const SearchCatalogues c{d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects,
+                           &d.details};
+  const SearchResult r = DatabaseSearch(o.query, c);
+  if (!r.found) {
+    out = o.json ? JsonObject({{"found", "false"}, {"message", std::string(kSearchFailedText)}}) + "\n"
+                 : std::string(kSearchFailedText) + "\n";
+    return 1;
+  }
+  std::string kind, catalogue, designation;
+  switch (r.step) {
+    case SearchStep::kMessierLabel:
+    case SearchStep::kBrightStarLabel:
+    case SearchStep::kConstellationLabel:
+      kind = r.step == SearchStep::kMessierLabel       ? "Messier object"
+             : r.step == SearchStep::kBrightStarLabel ? "bright star"
+                                                       : "constellation";
+      catalogue = std::string(kLabelFile) + " record " + std::to_string(r.index);
+      designation = LabelShownText(static_cast<std::size_t>(r.index), d.catalogues.labels[r.index]);
+      break;
+    case SearchStep::kSaoNumber:
+    case SearchStep::kHdNumber:
+    case SearchStep::kHrNumber: {
+      kind = "bright star";
+      catalogue = std::string(kBrightStarFile) + " record " + std::to_string(r.index);
+      designation = "HR " + std::to_string(r.index + 1);
+      BrightStarDetail b;
+      if (ReadBrightStarDetail(d.details, r.index, b))
+        designation += ", " + StarDesignation(b.name) + ", HD " + std::to_string(b.hdNumber) + ", SAO " +
+                       std::to_string(b.saoNumber);
+      break;
+    }
+    case SearchStep::kDeepSkyName: {
+      kind = "deep-sky object";
+      catalogue = std::string(kDeepSkyFile) + " record " + std::to_string(r.index);
+      DeepSkyDetail ds;
+      if (ReadDeepSkyDetail(d.details, r.index, ds)) {
+        designation = ds.name.Text();
+        if (!ds.otherNames.Text().empty()) designation += " (" + ds.otherNames.Text() + ")";
+        kind = DeepSkyTypeText(ds.typeCode.Text());
+      }
+      break;
+    }
+    case SearchStep::kNone: break;
+  }
+  const Fields f = {{"found", "true"},
+                    {"step", SearchStepWord(r.step)},
+                    {"kind", kind},
+                    {"catalogue", catalogue},
+                    {"designation", Latin1ToUtf8(designation)},
+                    {"ra", FormatRaHm(r.target.ra / 2730.0)},
+                    {"dec", Latin1ToUtf8(FormatSignedDm(r.target.dec / 364.0))},
+                    {"mark", r.target.mark ? "true" : "false"}};
+  out = o.json ? JsonObject(f) + "\n" : TextBlock(f);
+  return 0;
+}
+
+// The image as the whole chart area, drawn directly, as caelvista-render does.
+class InfoChartWindow final : public ChartWindow {
+ public:
+  InfoChartWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
+  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
+  DateTime SystemLocalTime() override { return SystemDateTime(); }
+  bool IdentifyWindowOpen() override { return false; }
+  void CloseIdentifyWindow() override {}
+  void SetWaitCursor(bool) override {}
+  void ComputingPositions(bool) override {}
+  Canvas& BeginDrawing(bool) override { return canvas_; }
+  void EndDrawing(bool, const PixelRect&) override {}
+  void CancelMouseDrags() override {}
+  void ShowStatus(const ChartStatus&) override {}
+  void DrawTargetMarker(bool) override {}
+  void ForgetOverlays() override {}
+
+ private:
+  QImage& image_;
+  QtCanvas& canvas_;
+};
+
+void SetStoredTime(Settings& s, const DateTime& local) {
+  s.manualTime = 1;
+  s.timeYear = local.year;
+  s.timeMonth = local.month;
+  s.timeDay = local.day;
+  s.timeHour = local.hour;
+  s.timeMinute = local.minute;
+}
+
+int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
+  const RenderOptions& ro = o.render;
+  auto settings = std::make_unique<Settings>(DefaultSettings());
+  if (!ro.settingsFile.empty() && !LoadSettings(ro.settingsFile, *settings)) {
+    error = "cannot read settings file " + ro.settingsFile;
+    return 1;
+  }
+  Settings& s = *settings;
+  if (ro.utc || ro.local)
+    SetStoredTime(s, ro.local ? *ro.local : UniversalToLocal(*ro.utc, s.timeZone, s.daylightSaving != 0));
+  LoadedData d;
+  if (!LoadData(ro.dataDir, d, error)) return 1;
+  LoadSineTable(ro.dataDir, SharedSineTable());
+  if (OpenSaoCatalogue(ro.dataDir, *d.sao)) AllocateSaoBuffers(*d.sao);
+  else CloseSaoDetail(d.details);
+  LoadPlanetaryTerms(*d.terms, ro.dataDir);
+  const BodyEngine engine{*d.terms, *d.caches};
+
+  QImage image(ro.width, ro.height, QImage::Format_RGB32);
+  if (image.isNull()) {
+    error = "cannot allocate the image";
+    return 1;
+  }
+  image.fill(Qt::black);
+  QtCanvas canvas(image);
+  InfoChartWindow window(image, canvas);
+  auto state = std::make_unique<ChartState>();
+  state->lineHeight = canvas.TextHeight() + 3;
+  const ChartCatalogues cats = ChartCatalogues::From(d.catalogues, d.sao.get());
+  PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+  for (int step = 0; step < ro.steps; ++step) {
+    SetStoredTime(s, JulianDayToDateTime(DateTimeToJulianDay(DateTime{s.timeYear, s.timeMonth, s.timeDay,
+                                                                      s.timeHour, s.timeMinute}) +
+                                         ro.stepMinutes / 1440.0));
+    state->recomputeNeeded = true;
+    state->trails.stepPending = true;
+    PaintChart(DrawingMode::kAnimationStep, window, s, *state, cats, &engine, false, nullptr);
+  }
+  canvas.Flush();
+  if (o.writeImage && !image.save(QString::fromStdString(ro.out), "PNG")) {
+    error = "cannot write " + ro.out;
+    return 1;
+  }
+
+  IdentifySources src;
+  src.settings = &s;
+  src.brightStars = d.catalogues.brightStars;
+  src.deepSky = d.catalogues.deepSkyObjects;
+  src.sao = d.sao.get();
+  src.details = &d.details;
+  src.bodies = &state->bodies;
+  src.terms = d.terms.get();
+  src.caches = d.caches.get();
+  src.universalTime = state->universalTime;
+  src.localTime = state->localTime;
+  const std::vector<int> candidates = CollectCandidates(state->table, o.x, o.y);
+  if (candidates.empty()) {
+    out = o.json ? "{\"candidates\": []}\n" : "no object within 3 pixels\n";
+    return 1;
+  }
+  std::string text, json = "{\"candidates\": [\n";
+  const int count = static_cast<int>(candidates.size());
+  for (int current = 1; current <= count; ++current) {
+    const DrawnObject& e = state->table.entries[candidates[current - 1] - 1];
+    const CandidateTexts t = IdentifyCandidate(src, e, count - current);
+    const Fields f = {{"caption", Shown(t.caption)},
+                      {"designation", Shown(t.designation)},
+                      {"ra", Shown(t.ra)},
+                      {"dec", Shown(t.dec)},
+                      {"azimuth", Shown(t.azimuth)},
+                      {"altitude", Shown(t.altitude)},
+                      {"magnitude", Shown(t.magnitude)},
+                      {"detail1", Shown(t.detail1)},
+                      {"detail2", Shown(t.detail2)},
+                      {"detail3", Shown(t.detail3)},
+                      {"more", t.more},
+                      {"rise", t.riseLine},
+                      {"set", t.setLine},
+                      {"x", std::to_string(e.x)},
+                      {"y", std::to_string(e.y)}};
+    text += (current > 1 ? "\n" : "") + TextBlock(f);
+    json += JsonObject(f, "  ") + (current < count ? ",\n" : "\n");
+  }
+  out = o.json ? json + "]}\n" : text;
+  return 0;
+}
+
+}  // namespace
+
+std::string InfoUsage() {
+  return "usage: caelvista-info search TEXT [--data DIR] [--json]\n"
+         "       caelvista-info identify X Y [--json] [caelvista-render options without --out]\n" +
+         RenderUsage();
+}
+
+bool ParseInfoArgs(const std::vector<std::string>& args, InfoOptions& o, std::string& error) {
+  if (args.empty()) {
+    error = "missing command";
+    return false;
+  }
+  std::vector<std::string> rest;
+  std::size_t next = 1;
+  if (args[0] == "search") {
+    o.command = InfoOptions::Command::kSearch;
+    if (args.size() < 2) {
+      error = "search needs a text";
+      return false;
+    }
+    o.query = args[1];
+    next = 2;
+  } else if (args[0] == "identify") {
+    o.command = InfoOptions::Command::kIdentify;
+    if (args.size() < 3 || !ParseCoordinate(args[1], o.x) || !ParseCoordinate(args[2], o.y)) {
+      error = "identify needs the pixel X Y";
+      return false;
+    }
+    next = 3;
+  } else {
+    error = "unknown command " + args[0];
+    return false;
+  }
+  for (std::size_t i = next; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      o.json = true;
+    } else {
+      if (args[i] == "--out") o.writeImage = true;
+      rest.push_back(args[i]);
+    }
+  }
+  if (o.command == InfoOptions::Command::kSearch) {
+    if (rest.size() == 2 && rest[0] == "--data") {
+      o.render.dataDir = rest[1];
+    } else if (!rest.empty()) {
+      error = "search takes only --data DIR and --json";
+      return false;
+    }
+    return true;
+  }
+  // The chart options are caelvista-render's; its required --out is
+  // optional here.
+  if (!o.writeImage) {
+    rest.push_back("--out");
+    rest.push_back("-");
+  }
+  return ParseRenderArgs(rest, o.render, error);
+}
+
+int RunInfo(const InfoOptions& o, std::string& out, std::string& error) {
+  return o.command == InfoOptions::Command::kSearch ? RunSearch(o, out, error) : RunIdentify(o, out, error);
+}
+
+}  // namespace cv

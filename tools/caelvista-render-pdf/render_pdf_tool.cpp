@@ -1,0 +1,212 @@
+#include "render_pdf_tool.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <memory>
+#include <ostream>
+
+#include "astro/epoch_cache.h"
+#include "astro/planet_terms.h"
+#include "astro/time_scales.h"
+#include "chart/catalog_load.h"
+#include "chart/render_chart.h"
+#include "chart/sao_zones.h"
+#include "chart/sine_table.h"
+#include "common/atomic_file.h"
+#include "platform/qt_canvas.h"
+#include "settings/settings_file.h"
+
+namespace cv {
+namespace {
+
+// Stands in for --out while the shared parser runs, which wants one.
+const char kNoImage[] = "\x01";
+
+bool ParseDpi(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 5) return false;
+  int v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + (ch - '0');
+  }
+  out = v;
+  return v >= 50 && v <= 2400;
+}
+
+// The screen chart in an image: the whole image is the chart area.
+class ImageWindow final : public ChartWindow {
+ public:
+  ImageWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
+  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
+  DateTime SystemLocalTime() override { return SystemDateTime(); }
+  bool IdentifyWindowOpen() override { return false; }
+  void CloseIdentifyWindow() override {}
+  void SetWaitCursor(bool) override {}
+  void ComputingPositions(bool) override {}
+  Canvas& BeginDrawing(bool) override { return canvas_; }
+  void EndDrawing(bool, const PixelRect&) override {}
+  void CancelMouseDrags() override {}
+  void ShowStatus(const ChartStatus&) override {}
+  void DrawTargetMarker(bool) override {}
+  void ForgetOverlays() override {}
+
+ private:
+  QImage& image_;
+  QtCanvas& canvas_;
+};
+
+DateTime AddMinutes(const DateTime& t, int minutes) {
+  return JulianDayToDateTime(DateTimeToJulianDay(t) + minutes / 1440.0);
+}
+
+void SetLocalTime(Settings& s, const DateTime& local) {
+  s.manualTime = 1;
+  s.timeYear = local.year;
+  s.timeMonth = local.month;
+  s.timeDay = local.day;
+  s.timeHour = local.hour;
+  s.timeMinute = local.minute;
+}
+
+bool WriteObjects(const std::string& path, const DrawnObjectTable& table, std::string* error) {
+  return WriteFileAtomically(path, [&](std::ostream& out) {
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const DrawnObject& e = table.entries[i];
+      const bool sao = (e.kind & 0xFF00) == kDrawnSaoStar;
+      out << e.x << '\t' << e.y << '\t' << DrawnKindWord(e.kind) << '\t' << e.index << '\t'
+          << (sao ? static_cast<int>(e.zone) : 0) << '\n';
+    }
+    return static_cast<bool>(out);
+  }, error);
+}
+
+bool WritePng(const std::string& path, const QImage& image, std::string* error) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    *error = "the image could not be encoded";
+    return false;
+  }
+  return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             error);
+}
+
+}  // namespace
+
+std::string RenderPdfUsage() {
+  return "usage: caelvista-render-pdf --pdf FILE.pdf [--paper " + PaperNames() +
+         "]\n"
+         "                           [--landscape] [--dpi N (50..2400, default 300)]\n"
+         "                           [--settings FILE.cfg] [--data DIR] [--size WxH]\n"
+         "                           [--utc \"YYYY-MM-DD HH:MM\" | --local \"YYYY-MM-DD HH:MM\"]\n"
+         "                           [--steps N] [--step-minutes M] [--out FILE.png] [--objects FILE.tsv]\n";
+}
+
+bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& o,
+                        std::string& error) {
+  std::vector<std::string> shared = {"--out", kNoImage};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    if (a == "--pdf") {
+      if (!value(o.page.path)) return false;
+    } else if (a == "--paper") {
+      if (!value(o.page.paper)) return false;
+      if (!KnownPaper(o.page.paper)) {
+        error = "--paper wants one of " + PaperNames();
+        return false;
+      }
+    } else if (a == "--landscape") {
+      o.page.landscape = true;
+    } else if (a == "--dpi") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseDpi(v, o.page.dpi)) {
+        error = "--dpi wants a whole number 50..2400";
+        return false;
+      }
+    } else {
+      shared.push_back(a);
+    }
+  }
+  if (!ParseRenderArgs(shared, o.render, error)) return false;
+  if (o.render.out == kNoImage) o.render.out.clear();
+  if (o.page.path.empty()) {
+    error = "--pdf is required";
+    return false;
+  }
+  return true;
+}
+
+int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
+  auto settings = std::make_unique<Settings>(DefaultSettings());
+  const RenderOptions& r = o.render;
+  if (!r.settingsFile.empty() && !LoadSettings(r.settingsFile, *settings)) {
+    error = "cannot read settings file " + r.settingsFile;
+    return 1;
+  }
+  Settings& s = *settings;
+  if (r.utc || r.local)
+    SetLocalTime(s, r.local ? *r.local : UniversalToLocal(*r.utc, s.timeZone, s.daylightSaving != 0));
+  DrawingCatalogues catalogues;
+  if (const char* failed = LoadDrawingCatalogues(r.dataDir, catalogues)) {
+    error = std::string("cannot read ") + failed + " in " + r.dataDir;
+    return 1;
+  }
+  LoadSineTable(r.dataDir, SharedSineTable());
+  auto sao = std::make_unique<SaoZoneCache>();
+  if (OpenSaoCatalogue(r.dataDir, *sao)) AllocateSaoBuffers(*sao);
+  std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
+  LoadPlanetaryTerms(*terms, r.dataDir);
+  auto caches = std::make_unique<EpochCaches>();
+  const BodyEngine engine{*terms, *caches};
+
+  // The screen chart first: the page prints the view, positions, horizon and
+  // trails the screen computed.
+  QImage image(r.width, r.height, QImage::Format_RGB32);
+  if (image.isNull()) {
+    error = "cannot allocate the image";
+    return 1;
+  }
+  image.fill(Qt::black);
+  QtCanvas canvas(image);
+  ImageWindow window(image, canvas);
+  auto state = std::make_unique<ChartState>();
+  state->lineHeight = canvas.TextHeight() + 3;
+  const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
+  PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+  for (int step = 0; step < r.steps; ++step) {
+    SetLocalTime(s, AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute},
+                               r.stepMinutes));
+    state->recomputeNeeded = true;
+    state->trails.stepPending = true;
+    PaintChart(DrawingMode::kAnimationStep, window, s, *state, cats, &engine, false, nullptr);
+  }
+  if (r.steps > 0) {
+    state->bitmapStale = true;
+    PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+  }
+  canvas.Flush();
+
+  const PrintJob job{s, *state, cats, terms->planetaryTermsPresent};
+  if (!WriteChartPdf(o.page, job, error)) return 1;
+  std::string reason;
+  if (!r.out.empty() && !WritePng(r.out, image, &reason)) {
+    error = "cannot write " + r.out + ": " + reason;
+    return 1;
+  }
+  if (!r.objectsFile.empty() && !WriteObjects(r.objectsFile, state->table, &reason)) {
+    error = "cannot write " + r.objectsFile + ": " + reason;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace cv

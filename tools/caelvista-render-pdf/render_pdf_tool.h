@@ -1,0 +1,36 @@
+// caelvista-render-pdf: the printed page of the chart as a PDF file, headless.
+// It takes the options of caelvista-render (settings, data, time, animation
+// steps; --out and --objects also write the screen chart and its drawn
+// objects) plus the page's own: --pdf FILE.pdf, --paper NAME, --landscape,
+// --dpi N. caelvista-render hands its command line over to this program when
+// it is given --pdf.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chart/ui/print_chart.h"
+#include "render_tool.h"
+
+namespace cv {
+
+struct RenderPdfOptions {
+  RenderOptions render;  // the shared options; render.out may be empty
+  PdfPageOptions page;
+};
+
+// Parses the command line (without the program name): the page's options
+// here, everything else by the shared render option parser. False with a
+// message in `error` on a bad command line.
+bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& options,
+                        std::string& error);
+
+std::string RenderPdfUsage();
+
+// Loads the settings and data, draws the screen chart (for the positions the
+// page uses), writes the PDF (and the PNG and object table when asked).
+// Returns the exit status: 0 done, 1 failed (one line in `error`). Needs a
+// QGuiApplication.
+int RunRenderPdf(const RenderPdfOptions& options, std::string& error);
+
+}  // namespace cv
