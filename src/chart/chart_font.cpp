@@ -1,11 +1,13 @@
 #include "chart/chart_font.h"
 
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace cv {
 namespace {
@@ -27,37 +29,70 @@ bool IsFile(const char* path) {
   return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file fontconfig chooses for the family, empty when none.
-std::string FindWithFontconfig() {
+// The fontconfig functions the look-up uses. The library is opened only
+// when the face is not in its usual place: loading it and its XML parser
+// costs every export a millisecond otherwise.
+struct Fontconfig {
+  decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
+  decltype(&FcNameParse) nameParse = nullptr;
+  decltype(&FcPatternAddDouble) patternAddDouble = nullptr;
+  decltype(&FcConfigSubstitute) configSubstitute = nullptr;
+  decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
+  decltype(&FcFontMatch) fontMatch = nullptr;
+  decltype(&FcPatternGetString) patternGetString = nullptr;
+  decltype(&FcPatternDestroy) patternDestroy = nullptr;
+  decltype(&FcConfigDestroy) configDestroy = nullptr;
+
+  bool Open() {
+    void* lib = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return false;
+    auto get = [lib](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+      return fn != nullptr;
+    };
+    return get(initLoadConfigAndFonts, "FcInitLoadConfigAndFonts") &&
+           get(nameParse, "FcNameParse") && get(patternAddDouble, "FcPatternAddDouble") &&
+           get(configSubstitute, "FcConfigSubstitute") &&
+           get(defaultSubstitute, "FcDefaultSubstitute") && get(fontMatch, "FcFontMatch") &&
+           get(patternGetString, "FcPatternGetString") &&
+           get(patternDestroy, "FcPatternDestroy") && get(configDestroy, "FcConfigDestroy");
+  }
+};
+
+}  // namespace
+
+std::string FindFontWithFontconfig(const char* family, int pixelSize) {
   std::string found;
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  Fontconfig fc;
+  if (!fc.Open()) return found;
+  FcConfig* config = fc.initLoadConfigAndFonts();
   if (config == nullptr) return found;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
+  FcPattern* pattern = fc.nameParse(reinterpret_cast<const FcChar8*>(family));
   if (pattern != nullptr) {
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, kPixelSize);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.patternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    fc.configSubstitute(config, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = fc.fontMatch(config, pattern, &result);
     if (match != nullptr) {
       FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+      if (fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
         found = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
+      fc.patternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.patternDestroy(pattern);
   }
-  FcConfigDestroy(config);
+  fc.configDestroy(config);
   return found;
 }
+
+namespace {
 
 // Code page 1252 bytes 0x80-0x9F; the five unassigned ones stay C1 controls.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int RoundedPixels(FT_Pos v26_6) { return static_cast<int>((v26_6 + 32) >> 6); }
 
 }  // namespace
 
@@ -92,17 +127,16 @@ bool ChartFont::SetUp() {
       path = candidate;
       break;
     }
-  if (path.empty()) path = FindWithFontconfig();
+  if (path.empty()) path = FindFontWithFontconfig(kFamily, kPixelSize);
   if (path.empty()) return false;
   auto face = std::make_unique<Face>();
   if (FT_Init_FreeType(&face->library) != 0) return false;
   if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) return false;
   if (FT_Set_Pixel_Sizes(face->face, 0, kPixelSize) != 0) return false;
-  // FreeType rounds the scaled ascender up and the descender down to whole
-  // pixels when hinting.
-  const FT_Size_Metrics& m = face->face->size->metrics;
-  ascent_ = RoundedPixels(m.ascender);
-  descent_ = RoundedPixels(-m.descender);
+  const FT_Face f = face->face;
+  const double scale = static_cast<double>(kPixelSize) / (f->units_per_EM > 0 ? f->units_per_EM : 2048);
+  ascent_ = static_cast<int>(std::lround(f->ascender * scale));
+  descent_ = static_cast<int>(std::lround(-f->descender * scale));
   face_ = std::move(face);
   path_ = path;
   return true;
@@ -133,7 +167,7 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   FT_Face face = face_->face;
   const FT_UInt index = FT_Get_Char_Index(face, Latin1CodePoint(byte));
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-    glyph->advance = RoundedPixels(face->glyph->advance.x);
+    glyph->advance64 = (face->glyph->linearHoriAdvance + 512) >> 10;  // 16.16 -> 26.6
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
       const FT_Bitmap& b = face->glyph->bitmap;
       glyph->width = static_cast<int>(b.width);
@@ -153,26 +187,26 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   return slot.get();
 }
 
-int ChartFont::Kerning(unsigned char left, unsigned char right) {
+long ChartFont::Kerning64(unsigned char left, unsigned char right) {
   if (!SetUp() || !FT_HAS_KERNING(face_->face)) return 0;
   FT_Face face = face_->face;
   FT_Vector k{};
   if (FT_Get_Kerning(face, FT_Get_Char_Index(face, Latin1CodePoint(left)),
-                     FT_Get_Char_Index(face, Latin1CodePoint(right)), FT_KERNING_DEFAULT,
+                     FT_Get_Char_Index(face, Latin1CodePoint(right)), FT_KERNING_UNFITTED,
                      &k) != 0)
     return 0;
-  return RoundedPixels(k.x);
+  return k.x;
 }
 
 int ChartFont::TextWidth(std::string_view text) {
   if (!SetUp()) return static_cast<int>(text.size()) * 7;
-  int width = 0;
+  long width64 = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (i > 0) width += Kerning(static_cast<unsigned char>(text[i - 1]), byte);
-    width += Glyph(byte)->advance;
+    if (i > 0) width64 += Kerning64(static_cast<unsigned char>(text[i - 1]), byte);
+    width64 += Glyph(byte)->advance64;
   }
-  return width;
+  return static_cast<int>((width64 + 32) >> 6);
 }
 
 }  // namespace cv

@@ -18,12 +18,15 @@
 namespace cv {
 
 // A one-bit glyph: its pixels (one byte per pixel, 1 = ink), their offset from
-// the pen position on the baseline (left, and top measured upwards), and the
-// advance to the next pen position, whole pixels.
+// the pen position on the baseline (left, and top measured upwards), whole
+// pixels, and the advance to the next pen position in 1/64 pixel (the face's
+// design advance at the size). The text engine of the window places glyphs
+// the same way: pen positions in 1/64 pixel, each glyph at the whole pixel
+// at or left of its pen position.
 struct ChartGlyph {
   int width = 0, height = 0;
   int left = 0, top = 0;
-  int advance = 0;
+  long advance64 = 0;
   std::vector<std::uint8_t> ink;
 };
 
@@ -42,16 +45,17 @@ class ChartFont {
   // The font file in use, empty when none.
   const std::string& FilePath();
 
-  // Pixels above and below the baseline.
+  // Pixels above and below the baseline: the face's design ascender and
+  // descender at the size, each rounded to a whole pixel.
   int Ascent();
   int Descent();
   // Width of a text in the program's encoding (Windows Latin-1), pixels:
-  // the sum of the advances with the pair kerning of the face.
+  // the sum of the advances with the pair kerning of the face, rounded.
   int TextWidth(std::string_view latin1);
   // The glyph of a byte of the program's encoding; null when no font.
   const ChartGlyph* Glyph(unsigned char latin1);
-  // Kerning between two bytes, whole pixels (usually 0 or negative).
-  int Kerning(unsigned char left, unsigned char right);
+  // Kerning between two bytes, 1/64 pixel (usually 0 or negative).
+  long Kerning64(unsigned char left, unsigned char right);
 
  private:
   struct Face;
@@ -62,6 +66,10 @@ class ChartFont {
   int ascent_ = 12, descent_ = 3;
   std::array<std::unique_ptr<ChartGlyph>, 256> glyphs_{};
 };
+
+// The font file fontconfig chooses for a family at a pixel size; empty when
+// fontconfig cannot be loaded or finds nothing.
+std::string FindFontWithFontconfig(const char* family, int pixelSize);
 
 // The Unicode code point of a byte of the program's encoding (Windows
 // Latin-1, code page 1252).

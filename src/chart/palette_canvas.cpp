@@ -1,8 +1,10 @@
 #include "chart/palette_canvas.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
-#include <new>
 
 namespace cv {
 namespace {
@@ -12,17 +14,34 @@ constexpr int kFarAway = 1 << 20;
 
 }  // namespace
 
+// The pixels live in fresh anonymous pages, which come zeroed (index 0, the
+// background), aligned and advised as huge pages: a chart touches its whole
+// image, and one fault for 2 MiB costs far less than 512 faults for 4 KiB.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 PaletteImage::PaletteImage(int w, int h, Colour background) {
   if (w <= 0 || h <= 0) return;
-  try {
-    pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  } catch (const std::bad_alloc&) {
-    pixels_.clear();
-    return;
-  }
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t span = rounded + kHugePage;
+  void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  // Keep the aligned part only.
+  auto* base = static_cast<std::uint8_t*>(p);
+  const auto address = reinterpret_cast<std::uintptr_t>(base);
+  const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
+  if (head > 0) ::munmap(base, head);
+  if (span - head > rounded) ::munmap(base + head + rounded, span - head - rounded);
+  pixels_ = base + head;
+  mappedBytes_ = rounded;
+  ::madvise(pixels_, rounded, MADV_HUGEPAGE);
   width_ = w;
   height_ = h;
   palette_.push_back(background);
+}
+
+PaletteImage::~PaletteImage() {
+  if (pixels_ != nullptr) ::munmap(pixels_, mappedBytes_);
 }
 
 int PaletteImage::Find(Colour c) const {
@@ -149,19 +168,19 @@ void PaletteCanvas::TextOut(int x, int y, std::string_view text) {
     return;
   const std::uint8_t ink = image_.IndexOf(textColour_);
   const RasterTarget<std::uint8_t> t = Target();
-  int pen = left;
+  long pen64 = static_cast<long>(left) * 64;  // 1/64 pixel
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (i > 0) pen += font_.Kerning(static_cast<unsigned char>(text[i - 1]), byte);
+    if (i > 0) pen64 += font_.Kerning64(static_cast<unsigned char>(text[i - 1]), byte);
     const ChartGlyph* g = font_.Glyph(byte);
     if (g == nullptr) return;
-    const int gx = pen + g->left, gy = baseline - g->top;
+    const int gx = static_cast<int>(pen64 >> 6) + g->left, gy = baseline - g->top;
     for (int row = 0; row < g->height; ++row) {
       const std::uint8_t* bits = g->ink.data() + static_cast<std::size_t>(row) * g->width;
       for (int col = 0; col < g->width; ++col)
         if (bits[col]) t.Plot(gx + col, gy + row, ink);
     }
-    pen += g->advance;
+    pen64 += g->advance64;
   }
 }
 

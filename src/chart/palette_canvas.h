@@ -21,12 +21,15 @@ class PaletteImage {
   // An image of w x h pixels of colour `background` (w, h >= 0; an image
   // whose pixels cannot be allocated is left empty: width 0).
   PaletteImage(int w, int h, Colour background = kBlack);
+  ~PaletteImage();
+  PaletteImage(const PaletteImage&) = delete;
+  PaletteImage& operator=(const PaletteImage&) = delete;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::vector<Colour>& Palette() const { return palette_; }
-  const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::uint8_t* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+  std::uint8_t* Row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
   std::uint8_t IndexAt(int x, int y) const { return Row(y)[x]; }
   Colour At(int x, int y) const { return palette_[IndexAt(x, y)]; }
 
@@ -38,7 +41,8 @@ class PaletteImage {
 
  private:
   int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  std::uint8_t* pixels_ = nullptr;  // zeroed pages: every pixel starts as index 0
+  std::size_t mappedBytes_ = 0;
   std::vector<Colour> palette_;
   int lastIndex_ = 0;  // the colour asked for last, tried first
 };

@@ -27,6 +27,26 @@ void PutChunk(std::string& out, const char type[4], const std::uint8_t* data, st
   PutU32(out, static_cast<std::uint32_t>(crc));
 }
 
+// Indexes of one row at `depth` bits each, the leftmost pixel in the high
+// bits of a byte; the unused low bits of the last byte stay zero.
+void PackRow(const std::uint8_t* indexes, int w, int depth, std::uint8_t* out) {
+  if (depth == 8) {
+    std::memcpy(out, indexes, static_cast<std::size_t>(w));
+    return;
+  }
+  const int perByte = 8 / depth;
+  const std::size_t bytes = (static_cast<std::size_t>(w) * depth + 7) / 8;
+  for (std::size_t b = 0; b < bytes; ++b) {
+    unsigned v = 0;
+    for (int k = 0; k < perByte; ++k) {
+      const std::size_t x = b * perByte + k;
+      const unsigned index = x < static_cast<std::size_t>(w) ? indexes[x] : 0u;
+      v |= index << (8 - depth * (k + 1));
+    }
+    out[b] = static_cast<std::uint8_t>(v);
+  }
+}
+
 }  // namespace
 
 std::string EncodePalettePng(const PaletteImage& image, int zlibLevel) {
@@ -41,7 +61,11 @@ std::string EncodePalettePng(const PaletteImage& image, int zlibLevel) {
     header[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(w) >> (24 - 8 * i));
     header[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(h) >> (24 - 8 * i));
   }
-  header[8] = 8;   // bits per palette index
+  // The fewest bits per index that hold the colour table: fewer bytes to
+  // compress.
+  const std::size_t colours = image.Palette().size();
+  const int depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+  header[8] = static_cast<std::uint8_t>(depth);  // bits per palette index
   header[9] = 3;   // colour type: palette
   header[10] = 0;  // deflate
   header[11] = 0;  // adaptive filtering (each row says None)
@@ -61,12 +85,17 @@ std::string EncodePalettePng(const PaletteImage& image, int zlibLevel) {
   // The image data: each row is its filter byte (0) and its indexes,
   // compressed as one zlib stream and written as IDAT chunks of the
   // compressor's output buffer.
+  // Run-length matches only (distance 1): a chart's rows are long runs of
+  // the background broken by a few symbols, and looking for nothing else
+  // is several times faster than the general match search at about the
+  // same size.
   z_stream z{};
-  if (deflateInit2(&z, std::clamp(zlibLevel, 1, 9), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK)
+  if (deflateInit2(&z, std::clamp(zlibLevel, 1, 9), Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
     return std::string();
-  std::vector<std::uint8_t> buffer(256 * 1024);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) + 1, 0);
+  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) / 16 + 4096);
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  const std::size_t rowBytes = (static_cast<std::size_t>(w) * depth + 7) / 8;
+  std::vector<std::uint8_t> row(rowBytes + 1, 0);
   z.next_out = buffer.data();
   z.avail_out = static_cast<uInt>(buffer.size());
   auto emit = [&] {
@@ -76,7 +105,7 @@ std::string EncodePalettePng(const PaletteImage& image, int zlibLevel) {
     z.avail_out = static_cast<uInt>(buffer.size());
   };
   for (int y = 0; y < h; ++y) {
-    std::memcpy(row.data() + 1, image.Row(y), static_cast<std::size_t>(w));
+    PackRow(image.Row(y), w, depth, row.data() + 1);
     z.next_in = row.data();
     z.avail_in = static_cast<uInt>(row.size());
     while (z.avail_in > 0) {

@@ -1,9 +1,9 @@
-// A palette image as a PNG file image: colour type 3 (palette), 8 bits per
-// pixel, no interlace, every row with filter type 0 (None), the image data
-// compressed by zlib at a fast level. A chart is mostly runs of the
-// background colour, which the fast levels already pack well.
+// A palette image as a PNG file image: colour type 3 (palette), 1, 2, 4 or 8
+// bits per pixel (the fewest that hold the colour table), no interlace, every row with filter type 0 (None), the image data
+// compressed by zlib at a fast level with run-length matches only. A chart
+// is mostly runs of the background colour, which that packs well.
 //
-// PNG format: W3C Portable Network Graphics Specification (Second Edition),
+// PNG format: W3C Recommendation "Portable Network Graphics (PNG)", second edition,
 // sections 5 (datastream, chunk layout, CRC), 11.2 (IHDR, PLTE, IDAT, IEND).
 #pragma once
 

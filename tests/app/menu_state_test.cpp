@@ -128,7 +128,7 @@ TEST(MenuState, MissingSubsystemsGreyTheirCommands) {
     int greyed;
   };
   const Case cases[] = {
-      {Subsystem::kPrinting, cmd::kPrintChart},   {Subsystem::kPrinting, cmd::kChartSetup},
+      {Subsystem::kPrinting, cmd::kPrintChart},   {Subsystem::kSettingsDialogs, cmd::kChartSetup},
       {Subsystem::kTelescope, cmd::kEnableLx200}, {Subsystem::kCentreLists, cmd::kDatabaseSearch},
       {Subsystem::kSettingsDialogs, cmd::kEnterLocalTime}, {Subsystem::kInfoDialogs, cmd::kAbout},
       {Subsystem::kImageViewer, cmd::kShowImagesSetup},

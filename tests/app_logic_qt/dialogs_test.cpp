@@ -23,12 +23,15 @@ QApplication* App() {
   static int argc = 1;
   static char name[] = "test_app_logic_qt";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  // One application per process, whichever test file asks first.
+  static QApplication* app = qobject_cast<QApplication*>(QApplication::instance())
+                                 ? qobject_cast<QApplication*>(QApplication::instance())
+                                 : new QApplication(argc, argv);
   return app;
 }
 
 struct Shown {
-  std::unique_ptr<ListSelectDialog> dialog;
+  std::unique_ptr<ListChoiceDialog> dialog;
   QListWidget* list;
   QPushButton* ok;
   QPushButton* cancel;
@@ -36,7 +39,7 @@ struct Shown {
 
 Shown Show(const ListDialogSpec& spec) {
   App();
-  Shown s{std::make_unique<ListSelectDialog>(spec), nullptr, nullptr, nullptr};
+  Shown s{std::make_unique<ListChoiceDialog>(spec), nullptr, nullptr, nullptr};
   s.list = s.dialog->findChild<QListWidget*>("3");
   s.ok = s.dialog->findChild<QPushButton*>("1");
   s.cancel = s.dialog->findChild<QPushButton*>("2");
@@ -91,7 +94,7 @@ TEST(ListDialog, DoubleClickChoosesOkWithoutSelectionGivesEmptyCancelRefuses) {
     App();
     QTimer::singleShot(0, [] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<ListSelectDialog*>(w); d && d->isVisible())
+        if (auto* d = qobject_cast<ListChoiceDialog*>(w); d && d->isVisible())
           d->findChild<QPushButton*>("2")->click();
     });
     EXPECT_EQ(RunListSelectDialog(CometAsteroidList({"Halley"})), std::nullopt);

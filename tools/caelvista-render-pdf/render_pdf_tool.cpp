@@ -112,6 +112,8 @@ void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& o) {
                });
   cli.AddCheck([&o] {
     if (o.render.pdf.empty()) return std::string("give --pdf FILE.pdf");
+    if (!o.render.framesDir.empty())
+      return std::string("--frames writes PNG frames; it does not go with --pdf, which prints one page");
     o.page.path = o.render.pdf;
     return std::string();
   });

@@ -1,15 +1,19 @@
 #include "render_tool.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "app/time_control.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
@@ -20,6 +24,7 @@
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
+#include "common/atomic_file.h"
 #include "common/instant_place.h"
 #include "settings/settings_file.h"
 
@@ -62,10 +67,6 @@ bool WriteObjects(const std::string& path, const DrawnObjectTable& table) {
   return static_cast<bool>(out.flush());
 }
 
-DateTime AddMinutes(const DateTime& t, int minutes) {
-  return JulianDayToDateTime(DateTimeToJulianDay(t) + minutes / 1440.0);
-}
-
 std::string Reason(int err) { return std::strerror(err); }
 
 // Checks the frames folder before anything is drawn.
@@ -86,29 +87,129 @@ bool CheckFramesFolder(const std::string& dir, std::string& error) {
   return true;
 }
 
-// One animation step of the window: the time advances by the step, the
-// positions are recomputed and a trail point is due.
-void AdvanceOneStep(Settings& s, ChartState& state, int stepMinutes) {
-  const DateTime next =
-      AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute},
-                 stepMinutes);
-  s.manualTime = 1;
-  s.timeYear = next.year;
-  s.timeMonth = next.month;
-  s.timeDay = next.day;
-  s.timeHour = next.hour;
-  s.timeMinute = next.minute;
-  state.recomputeNeeded = true;
-  state.trails.stepPending = true;
-}
+// The image as the window's timer sees it: animation steps draw through the
+// paint sequence; there is no clock to follow, no Identify window, no menu.
+class ImageTimeHost final : public TimeHost {
+ public:
+  ImageTimeHost(ChartWindow& window, Settings& s, ChartState& chart, const ChartCatalogues& cats,
+                const BodyEngine& engine)
+      : window_(window), s_(s), chart_(chart), cats_(cats), engine_(engine) {}
+  DateTime SystemLocalTime() override { return SystemDateTime(); }
+  void PaintChart(DrawingMode mode, bool centreMark) override {
+    cv::PaintChart(mode, window_, s_, chart_, cats_, &engine_, centreMark, nullptr);
+  }
+  bool IdentifyWindowOpen() override { return false; }
+  void DropIdentifyMarker() override {}
+  void Beep() override {}
+  void RefreshMenus() override {}
+  void CheckFreeMemory() override {}
+  bool TelescopeEnabled() override { return false; }
+  void TelescopePoll() override {}
 
-bool WritePng(const std::string& path, const PaletteImage& image, std::string& error) {
+ private:
+  ChartWindow& window_;
+  Settings& s_;
+  ChartState& chart_;
+  const ChartCatalogues& cats_;
+  const BodyEngine& engine_;
+};
+
+// Writes the frames of a time-lapse on a few threads while the next frames
+// are drawn: each whole-file write waits for the disk (flush and rename),
+// and those waits overlap instead of adding up. After a failed write no new
+// write starts; the first failure (by frame number) is the one reported.
+class FrameWriter {
+ public:
+  FrameWriter(const WholeFileWriter& write, int threads) : write_(write) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~FrameWriter() {
+    std::string ignored;
+    Finish(ignored);
+  }
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
+
+  // Queues frame `number`; waits while many frames are queued. False once a
+  // write has failed.
+  bool Queue(int number, std::string path, std::string bytes) {
+    std::unique_lock lock(mutex_);
+    space_.wait(lock, [this] { return jobs_.size() < kMaxQueued || failedFrame_ != 0; });
+    if (failedFrame_ != 0) return false;
+    jobs_.push_back(Job{number, std::move(path), std::move(bytes)});
+    work_.notify_one();
+    return true;
+  }
+
+  // Waits for every queued write. False with the message of the first
+  // failed frame.
+  bool Finish(std::string& error) {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+    if (failedFrame_ == 0) return true;
+    error = failure_;
+    return false;
+  }
+
+ private:
+  struct Job {
+    int number;
+    std::string path, bytes;
+  };
+  static constexpr std::size_t kMaxQueued = 8;
+
+  void Work() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+        if (jobs_.empty() || failedFrame_ != 0) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        space_.notify_one();
+      }
+      std::string reason;
+      if (write_(job.path, job.bytes, reason)) continue;
+      std::lock_guard lock(mutex_);
+      if (failedFrame_ == 0 || job.number < failedFrame_) {
+        failedFrame_ = job.number;
+        failure_ = "cannot write " + job.path + ": " + reason;
+      }
+      jobs_.clear();
+      space_.notify_all();
+    }
+  }
+
+  const WholeFileWriter& write_;
+  std::mutex mutex_;
+  std::condition_variable work_, space_;
+  std::deque<Job> jobs_;
+  bool closing_ = false;
+  int failedFrame_ = 0;
+  std::string failure_;
+  std::vector<std::thread> threads_;
+};
+
+// Frames in flight while the disk catches up.
+constexpr int kFrameWriterThreads = 4;
+
+bool WritePng(const std::string& path, const PaletteImage& image, const WholeFileWriter& write,
+              std::string& error) {
   const std::string png = EncodePalettePng(image);
   if (png.empty()) {
     error = "cannot encode the image for " + path;
     return false;
   }
-  return WriteFileWhole(path, png, error);
+  std::string reason;
+  if (write(path, png, reason)) return true;
+  error = "cannot write " + path + ": " + reason;
+  return false;
 }
 
 }  // namespace
@@ -140,7 +241,7 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddData(o.dataDir, "folder of the catalogue files (default: current folder)");
   cli.AddText("--objects", "FILE.tsv", "also write what was drawn: x, y, kind, index, SAO zone", o.objectsFile);
   cli.AddInteger("--steps", "N", "animation steps before the final drawing, 0..10000", 0, kMaxRenderSteps, o.steps);
-  cli.AddInteger("--step-minutes", "M", "length of one step in minutes, 0..525960 (default 60)", 0, 525960,
+  cli.AddInteger("--step-minutes", "M", "length of one step in minutes, 1..525960 (default 60)", 1, 525960,
                  o.stepMinutes);
   cli.AddText("--frames", "DIR", "time-lapse: frame-0001.png ... after each step, into this folder", o.framesDir);
   cli.AddText("--pdf", "FILE.pdf",
@@ -183,41 +284,6 @@ std::string FrameFileName(int number) {
   return name;
 }
 
-bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + Reason(errno);
-    return false;
-  }
-  int failure = 0;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failure = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // The file keeps the permissions a newly created file would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (failure == 0 && ::fchmod(fd, 0666 & ~mask) != 0) failure = errno;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(temp.c_str());
-    error = "cannot write " + path + ": " + Reason(failure);
-    return false;
-  }
-  return true;
-}
-
 bool WantsPdf(const std::vector<std::string>& args) {
   for (const std::string& a : args)
     if (a == "--pdf") return true;
@@ -246,11 +312,19 @@ void ExecPdfRenderer(char** argv, std::string& error) {
 }
 
 int RunRender(const RenderOptions& o, std::string& error) {
+  return RunRender(o, error, [](const std::string& path, std::string_view bytes, std::string& e) {
+    return WriteFileAtomically(path, bytes, &e);
+  });
+}
+
+int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter& write) {
   if (!o.framesDir.empty() && !CheckFramesFolder(o.framesDir, error)) return 1;
-  auto settings = std::make_unique<Settings>(DefaultSettings());
-  if (!o.settingsFile.empty() && !tool::ReadToolSettings(o.settingsFile, *settings, error)) return 1;
+  auto settingsState = std::make_unique<SettingsState>();
+  settingsState->settings = DefaultSettings();
+  if (!o.settingsFile.empty() && !tool::ReadToolSettings(o.settingsFile, settingsState->settings, error))
+    return 1;
   if (!tool::CheckDataFolder(o.dataDir, error)) return 1;
-  Settings& s = *settings;
+  Settings& s = settingsState->settings;
   tool::ApplyPlace(o.place, s);
   if (o.utc || o.local) {
     const DateTime local =
@@ -290,20 +364,39 @@ int RunRender(const RenderOptions& o, std::string& error) {
   const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
 
   PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+  // The steps are the window's animation steps, of the given length, in the
+  // direction the settings hold.
+  s.manualTime = 1;
+  s.manualStepUnit = 1;
+  s.manualStepValue = o.stepMinutes;
+  ImageTimeHost host(window, s, *state, cats, engine);
+  std::unique_ptr<FrameWriter> frames;
+  if (!o.framesDir.empty()) frames = std::make_unique<FrameWriter>(write, kFrameWriterThreads);
   for (int step = 0; step < o.steps; ++step) {
-    AdvanceOneStep(s, *state, o.stepMinutes);
-    PaintChart(DrawingMode::kAnimationStep, window, s, *state, cats, &engine, false, nullptr);
-    if (!o.framesDir.empty() &&
-        !WritePng(o.framesDir + "/" + FrameFileName(step + 1), image, error))
+    if (!AnimationStep(*settingsState, *state, host)) {
+      if (frames) frames->Finish(error);
+      error = "step " + std::to_string(step + 1) + " would leave the years " +
+              std::to_string(kFirstYear) + ".." + std::to_string(kLastYear);
       return 1;
+    }
+    if (!frames) continue;
+    const std::string path = o.framesDir + "/" + FrameFileName(step + 1);
+    std::string png = EncodePalettePng(image);
+    if (png.empty()) {
+      frames->Finish(error);
+      error = "cannot encode the image for " + path;
+      return 1;
+    }
+    if (!frames->Queue(step + 1, path, std::move(png))) break;
   }
+  if (frames && !frames->Finish(error)) return 1;
   if (!o.out.empty()) {
     if (o.steps > 0) {
       // The screen after the last step is repainted without a new step.
       state->bitmapStale = true;
       PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
     }
-    if (!WritePng(o.out, image, error)) return 1;
+    if (!WritePng(o.out, image, write, error)) return 1;
   }
   if (!o.objectsFile.empty() && !WriteObjects(o.objectsFile, state->table)) {
     error = "cannot write " + o.objectsFile;

@@ -2,6 +2,7 @@
 // sequence as the main window, with the image as the whole chart area.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,13 +52,16 @@ std::string RenderUsage();
 // stay whole.
 int RunRender(const RenderOptions& options, std::string& error);
 
+// Writes a whole file or returns false with a one-line reason.
+using WholeFileWriter =
+    std::function<bool(const std::string& path, std::string_view bytes, std::string& error)>;
+// RunRender writing its PNG files through `write` (by default the atomic
+// file writer, common/atomic_file.h: a temporary file and a rename, so a
+// failure keeps every file written before it whole).
+int RunRender(const RenderOptions& options, std::string& error, const WholeFileWriter& write);
+
 // The name of time-lapse frame `number` (1-based): frame-0001.png.
 std::string FrameFileName(int number);
-
-// Writes `bytes` to `path` through a temporary file in the same folder and a
-// rename, so `path` is either its old self or the whole new file. On failure
-// returns false with a one-line reason in `error`.
-bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error);
 
 // The printed page is made by caelvista-render-pdf, beside this program:
 // true when `args` (without the program name) ask for it.

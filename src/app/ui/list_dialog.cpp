@@ -17,7 +17,7 @@ QString ToDisplay(const std::string& s) { return QString::fromLatin1(s.data(), s
 
 }  // namespace
 
-ListSelectDialog::ListSelectDialog(const ListDialogSpec& spec, QWidget* parent)
+ListChoiceDialog::ListChoiceDialog(const ListDialogSpec& spec, QWidget* parent)
     : QDialog(parent), shown_(ListBoxItems(spec)) {
   setObjectName(QString::fromStdString(spec.resourceName));
   setWindowTitle(QString::fromStdString(spec.title));
@@ -48,14 +48,14 @@ ListSelectDialog::ListSelectDialog(const ListDialogSpec& spec, QWidget* parent)
   resize(320, 360);
 }
 
-std::string ListSelectDialog::Choice() const {
+std::string ListChoiceDialog::Choice() const {
   const QList<QListWidgetItem*> selected = list_->selectedItems();
   if (selected.isEmpty()) return {};
   return ListChoiceOnOk(shown_, list_->row(selected.front()));
 }
 
 std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec, QWidget* parent) {
-  ListSelectDialog dialog(spec, parent);
+  ListChoiceDialog dialog(spec, parent);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     dialog.move(area.center() - dialog.rect().center());

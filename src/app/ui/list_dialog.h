@@ -1,4 +1,5 @@
-// ListSelectDialog: a list of texts with one choice, "OK" and "Cancel".
+// The program's list dialog (RunListSelectDialog): a list of texts with one
+// choice, "OK" and "Cancel".
 // Controls keep their ids as object names: list box "3", OK "1", Cancel "2";
 // the dialog's object name is its resource name. A double click on an item
 // acts as OK. The list contents and the result come from list_select.h.
@@ -15,10 +16,10 @@ class QListWidget;
 
 namespace cv {
 
-class ListSelectDialog : public QDialog {
+class ListChoiceDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit ListSelectDialog(const ListDialogSpec& spec, QWidget* parent = nullptr);
+  explicit ListChoiceDialog(const ListDialogSpec& spec, QWidget* parent = nullptr);
   // After exec() returned Accepted: the selected text ("" with none selected).
   std::string Choice() const;
 
