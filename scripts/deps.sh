@@ -5,8 +5,10 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-serialport-dev libsqlite3-dev
           clang libclang-rt-14-dev
+          libfreetype-dev libfontconfig-dev zlib1g-dev
           xvfb xdotool openbox x11-utils x11-apps imagemagick
-          poppler-utils fonts-dejavu-core)
+          poppler-utils fonts-dejavu-core
+          indi-bin socat iproute2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -9,6 +9,11 @@
 
 namespace cv {
 
+namespace {
+// Differences of window coordinates in 64 bits, so no coordinate overflows.
+long long Span(int a, int b) { return std::llabs(static_cast<long long>(b) - a); }
+}  // namespace
+
 std::vector<PanelAction> PanelHotSpots(const PanelGeometry& g, int x, int y) {
   std::vector<PanelAction> hits;
   auto command = [&](int id) { hits.push_back(PanelAction{PanelAction::Kind::kCommand, id}); };
@@ -36,27 +41,27 @@ std::vector<PanelAction> PanelHotSpots(const PanelGeometry& g, int x, int y) {
   if (inField(11, 11)) command(201);
   if (inField(12, 12)) command(112);
   const int textY = yr + 30;
-  if (x > 25 && x < g.panelWidth * 55 / 100 + 25 && 2 * std::abs(y - textY) <= g.lineHeight)
+  if (x > 25 && x < g.panelWidth * 55 / 100 + 25 && 2 * Span(y, textY) <= g.lineHeight)
     command(227);
   return hits;
 }
 
 bool IsZoomDrag(int x0, int y0, int x1, int y1) {
-  return std::abs(x1 - x0) > kDragThreshold && std::abs(y1 - y0) > kDragThreshold;
+  return Span(x0, x1) > kDragThreshold && Span(y0, y1) > kDragThreshold;
 }
 
 bool IsRightDrag(int x0, int y0, int x1, int y1) {
-  return std::abs(x1 - x0) > kDragThreshold || std::abs(y1 - y0) > kDragThreshold;
+  return Span(x0, x1) > kDragThreshold || Span(y0, y1) > kDragThreshold;
 }
 
 ZoomRequest ZoomFromDrag(double fieldSize, int x0, int y0, int x1, int y1, int chartHeight) {
   ZoomRequest z;
   const int height = std::max(chartHeight, 1);
   double field = std::isfinite(fieldSize) ? fieldSize : 180.0;
-  field = field * (std::max(y0, y1) - std::min(y0, y1)) / height;
-  z.fieldSize = std::clamp(field, 2.0, 180.0);
-  z.centreX = std::min(x0, x1) + std::abs(x1 - x0) / 2;
-  z.centreY = std::min(y0, y1) + std::abs(y1 - y0) / 2;
+  field = field * static_cast<double>(Span(y0, y1)) / height;
+  z.fieldSize = std::isfinite(field) ? std::clamp(field, 2.0, 180.0) : 180.0;
+  z.centreX = static_cast<int>(std::min(x0, x1) + Span(x0, x1) / 2);
+  z.centreY = static_cast<int>(std::min(y0, y1) + Span(y0, y1) / 2);
   return z;
 }
 
@@ -74,7 +79,7 @@ std::vector<std::uint16_t> CollectIdentifyList(const DrawnObjectTable& table, in
   const std::size_t count = std::min<std::size_t>(table.count, kDrawnObjectCapacity);
   for (std::size_t i = 0; i < count && list.size() < kIdentifyListMax; ++i) {
     const DrawnObject& e = table.entries[i];
-    if (std::abs(e.x - x) <= kIdentifyTolerance && std::abs(e.y - y) <= kIdentifyTolerance)
+    if (Span(e.x, x) <= kIdentifyTolerance && Span(e.y, y) <= kIdentifyTolerance)
       list.push_back(static_cast<std::uint16_t>(i));
   }
   return list;

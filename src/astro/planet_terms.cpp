@@ -1,6 +1,7 @@
 // Loader of the planetary series files PINDEX.CVA and PTERMS.CVA.
 #include "astro/planet_terms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -43,8 +44,14 @@ void AppendDouble(std::string& out, double value) {
 
 // Reads at most `limit` bytes of a file; false when it cannot be opened or read.
 bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
+  // Only as many bytes as the file holds are set aside (the limit is far
+  // beyond the size of a real series file).
+  const std::streamoff size = in.tellg();
+  in.clear();
+  in.seekg(0);
+  if (size >= 0) limit = std::min(limit, static_cast<std::size_t>(size));
   out.assign(limit, '\0');
   in.read(out.data(), static_cast<std::streamsize>(limit));
   if (in.bad()) return false;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kSiderealPerDay = 6.30038809259199;  // 360.985647 degrees per day, radians
 constexpr double kRefractionAtHorizonDeg = 0.5667;
+constexpr int kCorrectionPasses = 6;
+constexpr double kCorrectionDoneDays = 1e-6;  // 0.09 s
 
 bool Finite(double v) { return std::isfinite(v); }
 
@@ -105,7 +107,11 @@ RiseTransitSetAngles RiseTransitSet(double t0, double placesLateSeconds, const d
   const double sinPhi = std::sin(latitude), cosPhi = std::cos(latitude);
   const double cosH0 = (std::sin(h0) - sinPhi * std::sin(dec[1])) / (cosPhi * std::cos(dec[1]));
   double m0 = (ra[1] + lon - theta0) / kTwoPi;
-  if (m0 < 0.0) m0 += 1.0;
+  // Reduced fully into [0, 1): with the object's right ascension and the
+  // longitude both large the first estimate can exceed a day, and the
+  // search would then find the next day's event and move it back one day
+  // (about 4 minutes wrong for a slow planet or a star).
+  m0 -= std::floor(m0);
   double m1 = m0, m2 = m0;
   if (std::fabs(cosH0) <= 1.0) {
     const double hourAngle = ArcCosRad(cosH0);
@@ -121,8 +127,8 @@ RiseTransitSetAngles RiseTransitSet(double t0, double placesLateSeconds, const d
   } else {
     return out;  // cos H0 is not a number (a pole with the object on its horizon)
   }
-  if (m1 < 0.0) m1 += 1.0;
-  if (m2 > 1.0) m2 -= 1.0;
+  m1 -= std::floor(m1);
+  m2 -= std::floor(m2);
 
   if (out.status == kRisesAndSets) {
     // The interpolation runs on the instants of the places: n = m when they
@@ -134,17 +140,25 @@ RiseTransitSetAngles RiseTransitSet(double t0, double placesLateSeconds, const d
       const double h = NormalizeSignedRadians(theta - lon - alpha);
       m0 -= h / kTwoPi;
     }
+    // The book's correction, repeated while it still moves the time by more
+    // than a tenth of a second (a few passes where the object crosses the
+    // horizon at a shallow angle, far north or south; one elsewhere).
     for (double* m : {&m1, &m2}) {
-      const double theta = theta0 + kSiderealPerDay * *m;
-      const double n = *m + n0;
-      const double alpha = Interpolate(ra, n);
-      const double delta = Interpolate(dec, n);
-      const double hAngle = NormalizeSignedRadians(theta - lon - alpha);
-      const double h = ArcSinRad(sinPhi * std::sin(delta) + cosPhi * std::cos(delta) * std::cos(hAngle));
-      const double step =
-          std::cos(h) * (h - h0) / (kTwoPi * std::cos(delta) * cosPhi * std::sin(hAngle));
-      // A grazing object (sin H = 0) has no usable step: keep the estimate.
-      if (Finite(step) && std::fabs(step) < 0.5) *m += step;
+      for (int pass = 0; pass < kCorrectionPasses; ++pass) {
+        const double theta = theta0 + kSiderealPerDay * *m;
+        const double n = *m + n0;
+        const double alpha = Interpolate(ra, n);
+        const double delta = Interpolate(dec, n);
+        const double hAngle = NormalizeSignedRadians(theta - lon - alpha);
+        const double h =
+            ArcSinRad(sinPhi * std::sin(delta) + cosPhi * std::cos(delta) * std::cos(hAngle));
+        const double step =
+            std::cos(h) * (h - h0) / (kTwoPi * std::cos(delta) * cosPhi * std::sin(hAngle));
+        // A grazing object (sin H = 0) has no usable step: keep the estimate.
+        if (!Finite(step) || std::fabs(step) >= 0.5) break;
+        *m += step;
+        if (std::fabs(step) < kCorrectionDoneDays) break;
+      }
     }
     m1 = WrapDayFraction(m1);
     m2 = WrapDayFraction(m2);

@@ -69,7 +69,8 @@ void SaoStarTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   }
   if (src.details == nullptr || !src.details->saoDetailOpen) return;
   SaoStarDetail d;
-  if (!ReadSaoStarDetail(*src.details, e.zone, e.index, d)) return;
+  // A record without an SAO number is a star the SAO catalogue lacks.
+  if (!ReadSaoStarDetail(*src.details, e.zone, e.index, d) || d.saoNumber <= 0) return;
   t.caption = "SAO Catalog Star: SAO" + WholeNumber(d.saoNumber);
   t.designation.clear();
   t.detail2 = "Spectral Type: " + d.spectralType.Text();

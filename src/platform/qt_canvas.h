@@ -11,8 +11,9 @@
 // QPainter with aliased one-pixel cosmetic pens; FloodFill is not available
 // there and answers false.
 //
-// Coordinates far outside the device are clipped arithmetically before any
-// pixel is touched, so a wild coordinate never makes a drawing slow.
+// The image's shapes come from the shared raster rules (chart/raster.h), the
+// same pixels as the palette canvas of the export draws. Coordinates far
+// outside the device are clipped before any pixel is touched.
 #pragma once
 
 #include <QFont>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "chart/canvas.h"
+#include "chart/raster.h"
 
 namespace cv {
 
@@ -64,20 +66,11 @@ class QtCanvas final : public Canvas {
   void ClearClip() override;
 
  private:
-  struct Span {
-    int first = 0, last = -1;  // inclusive; empty when last < first
-  };
   QPainter& Painter();
-  void PlotPen(int x, int y, std::uint32_t rgb);
-  void Plot(int x, int y, std::uint32_t rgb) {
-    if (x >= clipLeft_ && x < clipRight_ && y >= clipTop_ && y < clipBottom_)
-      rows_[y][x] = rgb;
+  RasterTarget<std::uint32_t> Target() const {
+    return {rows_.data(), clipLeft_, clipTop_, clipRight_, clipBottom_};
   }
-  void RasterLine(int x0, int y0, int x1, int y1);
   void PainterLine(int x0, int y0, int x1, int y1);
-  static Span EllipseRow(double cx, double cy, double ax, double ay, long long row);
-  void RasterEllipse(int left, int top, int right, int bottom, bool fill, bool outline,
-                     bool arcOnly, double startAngle, double sweep);
 
   QImage* image_ = nullptr;            // raster path when set
   std::vector<std::uint32_t*> rows_;   // scan lines of the image
@@ -94,8 +87,7 @@ class QtCanvas final : public Canvas {
   unsigned align_ = 0;
   int curX_ = 0, curY_ = 0;
   long long dotPhase_ = 0;
-  std::vector<std::uint8_t> fillSeen_;  // flood-fill scratch, reused
-  std::vector<int> fillStack_;
+  FloodFillScratch fillScratch_;
 };
 
 }  // namespace cv

@@ -144,12 +144,15 @@ TEST(MainWindow, AcceleratorsZoomAndSave) {
 TEST(MainWindow, MenuStatesFollowTheCommands) {
   Program p;
   EXPECT_FALSE(p.window->Action(150)->isEnabled());  // nothing to undo yet
-  // Items of subsystems the program does not have yet are grey; printing is
-  // there (Print Chart, Printer Setup).
-  for (int id : {246, 228, 242})
-    EXPECT_FALSE(p.window->Action(id)->isEnabled()) << id;
-  for (int id : {237, 236})
+  // The dialogs, printing (Print Chart, Printer Setup), Set Colours and the
+  // Sun and Moon data are part of the program.
+  for (int id : {228, 242, 237, 236})
     EXPECT_TRUE(p.window->Action(id)->isEnabled()) << id;
+  // The telescope is part of the program: nothing enabled yet, so both
+  // devices can be enabled and the LX200's time and site are grey.
+  EXPECT_TRUE(p.window->Action(246)->isEnabled());
+  EXPECT_TRUE(p.window->Action(247)->isEnabled());
+  EXPECT_FALSE(p.window->Action(252)->isEnabled());
   // Without the planetary series the comet/asteroid items are grey too.
   for (int id : {300, 301, 302, 244, 245, 192})
     EXPECT_FALSE(p.window->Action(id)->isEnabled()) << id;

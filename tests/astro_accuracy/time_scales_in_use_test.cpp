@@ -86,6 +86,21 @@ TEST(TimeScalesInUse, MoonAtAUniversalInstantStandsDeltaTLater) {
   EXPECT_LT(SeparationArcsec(atUt.ra, atUt.dec, bookLater.ra, bookLater.dec), 0.2);
 }
 
+// Example 33.a: Venus on 1992 December 20 at 0h TD, apparent alpha =
+// 21h04m41.454s, delta = -18 53' 16.84" (light time, nutation, aberration).
+// The book turns aberration in ecliptic form and adds the FK5 correction;
+// the fixture's series is 0.4" from the full one: within 1.5".
+TEST(TimeScalesInUse, VenusExampleKeepsItsDigitsReadAsDynamicalTime) {
+  EpochCaches caches;
+  SolarSystemOptions options = NutationOnly();
+  options.aberration = options.lightTime = true;
+  const PlanetPlace venus = PlanetPosition(options, VenusAndEarth(), caches,
+                                           InstantFromJulianDayTt(2448976.5), 1, At(0, 0));
+  EXPECT_LT(SeparationArcsec(venus.ra, venus.dec, 21 + 4 / 60.0 + 41.454 / 3600.0,
+                             -(18 + 53 / 60.0 + 16.84 / 3600.0)),
+            1.5);
+}
+
 // Example 15.a: Venus from Boston (42.3333 N, 71.0833 W) on 1988 March 20:
 // rises 12h25m, transits 19h41m, sets 2h55m UT (h0 = -0.5667 deg). Here the
 // whole search runs on the engine's own places of the three UT midnights.
@@ -143,24 +158,30 @@ TEST(TimeScalesInUse, SunriseAndSunsetAsPublished) {
 // place of date (precessed from J2000.0 by the rigorous formulae) from the
 // sidereal time of UT, its crossing of the horizon found by bisection. Far
 // from 2000 and at 60 degrees of latitude, where the catalogue place left
-// unprecessed is minutes off (about 7 minutes for Sirius in 1900).
+// unprecessed is minutes off (about 7 minutes for Sirius in 1900); and a
+// star late in right ascension seen far west, where the first estimate of
+// the day exceeds a whole day (the next day's rising, moved back a day,
+// would be 4 minutes early).
 TEST(TimeScalesInUse, StarRiseAndSetMatchADirectSearchFarFrom2000) {
   RiseSetOptions options;
   options.refraction = true;
   const double h0 = DegToRad(-0.5667);
-  const double raJ2000 = 6.752477, decJ2000 = -16.716116;  // Sirius
+  const double sirius[2] = {6.752477, -16.716116}, fomalhaut[2] = {22.960833, -29.622222};
   struct Case {
     DateTime date;
-    double latitude, longitudeWest;
-  } cases[] = {{{1900, 1, 15, 0, 0}, 50.0, -10.0},
-               {{1900, 7, 15, 0, 0}, 45.0, 75.0},
-               {{2050, 3, 1, 0, 0}, 48.0, -150.0},
-               {{2050, 10, 1, 0, 0}, 60.0 - 16.7 - 10.0, 120.0}};
+    double latitude, longitudeWest, zone;
+    const double* star;  // J2000.0 right ascension (hours), declination (degrees)
+  } cases[] = {{{1900, 1, 15, 0, 0}, 50.0, -10.0, 0.0, sirius},
+               {{1900, 7, 15, 0, 0}, 45.0, 75.0, 0.0, sirius},
+               {{2050, 3, 1, 0, 0}, 48.0, -150.0, 0.0, sirius},
+               {{2050, 10, 1, 0, 0}, 60.0 - 16.7 - 10.0, 120.0, 0.0, sirius},
+               {{2024, 4, 10, 0, 0}, 20.0, 159.0, 11.0, fomalhaut}};
   for (const Case& c : cases) {
-    const Observer observer = At(c.latitude, c.longitudeWest);
+    const double raJ2000 = c.star[0], decJ2000 = c.star[1];
+    const Observer observer = At(c.latitude, c.longitudeWest, c.zone);
     const RiseSetResult r = FixedObjectRiseSet(options, raJ2000, decJ2000, c.date, observer, 0.0);
     ASSERT_EQ(r.status, kRisesAndSets) << c.date.year;
-    const double midnight = DateTimeToJulianDay(c.date);
+    const double midnight = DateTimeToJulianDay(c.date) + c.zone / 24.0;  // UT of local midnight
     // Altitude minus h0 at a UT Julian Day, from the place of that day.
     const auto above = [&](double jd) {
       double ra = raJ2000, dec = decJ2000;

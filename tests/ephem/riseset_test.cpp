@@ -214,6 +214,11 @@ TEST(RiseSet, BadInputGivesAStatus) {
         }
         const RiseSetResult m = MoonRiseSet(date, Obs(s, lat, lon, 0.0));
         EXPECT_TRUE(m.status >= 0 && m.status <= 4);
+        // A star precessed over thousands of years to the date.
+        const RiseSetResult star = FixedObjectRiseSet(RiseSetOptionsFrom(s), 6.75, -16.7, date,
+                                                      Obs(s, lat, lon, 0.0), 0.0);
+        EXPECT_TRUE(star.status >= 0 && star.status <= 2);
+        if (star.rise) EXPECT_TRUE(*star.rise >= 0.0 && *star.rise <= 24.0) << *star.rise;
       }
     }
   }

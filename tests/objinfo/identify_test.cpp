@@ -182,7 +182,11 @@ TEST_F(IdentifyTexts, SaoStar) {
   EXPECT_EQ(t.ra, "03:40.0");  // the fixture's first zone-14 star: 3h40m, +23 deg 30'
   EXPECT_EQ(Latin1ToUtf8(t.dec), "+23°30'");
   EXPECT_EQ(t.magnitude, "7.0");
-  // Another star of the zone has a blank detail record; a zone out of range
+  // Another star of the zone has a blank detail record (no SAO number).
+  t = Texts(kDrawnSaoStar | 160, 1, 14);
+  EXPECT_EQ(t.caption, "Star in SAO Star Catalog");
+  EXPECT_EQ(t.designation, "Unknown Number");
+  // A zone out of range
   // fails the drawing-record read: zeros and the SAO database switched off.
   t = Texts(kDrawnSaoStar, 0, 99);
   EXPECT_TRUE(t.saoReadFailed);

@@ -56,6 +56,15 @@ TEST(Screens, IdentifyAndRefusedDialogs) {
     host.shared.imageViewerAvailable = true;
     if (s.centre == Centre::kDefault) host.Redraw(s.ra, s.dec, s.kind == kDrawnSaoStar ? 2 : 30);
     const DrawnObject* e = host.Find(s.kind, s.index);
+    // An SAO star with its catalogue number.
+    for (std::size_t i = 0; s.kind == kDrawnSaoStar && i < host.state->table.count; ++i) {
+      const DrawnObject& c = host.state->table.entries[i];
+      if ((c.kind & 0xFF00) == kDrawnSaoStar &&
+          IdentifyCandidate(host.Sources(), c, 0).caption.rfind("SAO Catalog Star", 0) == 0) {
+        e = &c;
+        break;
+      }
+    }
     ASSERT_NE(e, nullptr) << s.name;
     IdentifyWindow* w = IdentifyAt(e->x, e->y, host, nullptr, nullptr);
     ASSERT_NE(w, nullptr) << s.name;

@@ -14,6 +14,9 @@
 #include "objinfo_qt/widgets_app.h"
 #include "settings/settings_file.h"
 
+// fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cv {
 namespace {
 

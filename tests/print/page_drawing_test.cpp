@@ -318,10 +318,12 @@ TEST_F(PrintedPage, RandomSettingsRecordsPrintSafely) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int> dpi(-50, 2000);
+  int drawn = 0;
   for (int round = 0; round < 60; ++round) {
     SettingsImage image{};
     for (auto& b : image) b = static_cast<std::uint8_t>(byte(rng));
-    const Settings s = DecodeSettings(image);
+    Settings s = DecodeSettings(image);
+    if (round % 2 == 1) s.chartBorders.fill(0.5);  // room for the chart whatever the boxes
     state_ = std::make_unique<ChartState>();
     state_->recomputeNeeded = round % 2 == 0;
     state_->bodies.moon = Moon(byte(rng) / 10.0, byte(rng) - 128.0);
@@ -345,12 +347,14 @@ TEST_F(PrintedPage, RandomSettingsRecordsPrintSafely) {
       EXPECT_FALSE(r.message.empty()) << round;
       continue;
     }
+    ++drawn;
     for (const RecordedCall& c : canvas_.calls) {
       if (c.op == CanvasOp::kTextOut) continue;
       EXPECT_LT(std::abs(c.a), 1 << 24) << round;
       EXPECT_LT(std::abs(c.b), 1 << 24) << round;
     }
   }
+  EXPECT_GT(drawn, 20) << "most records give a page";
 }
 
 }  // namespace

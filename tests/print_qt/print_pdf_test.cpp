@@ -249,6 +249,7 @@ TEST(RenderPdfArgs, PageOptionsAndTheSharedOnes) {
       {{"--pdf"}, false, "", false, 0},
       {{"--pdf", "a.pdf", "--bogus"}, false, "", false, 0},           // the shared parser refuses it
       {{"--pdf", "a.pdf", "--utc", "yesterday"}, false, "", false, 0},
+      {{"--pdf", "a.pdf", "--frames", "dir"}, false, "", false, 0},   // one page, not frames
   };
   for (const Case& c : cases) {
     RenderPdfOptions o;

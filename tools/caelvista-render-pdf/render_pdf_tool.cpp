@@ -132,6 +132,9 @@ bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& 
         error = "--dpi wants a whole number 50..2400";
         return false;
       }
+    } else if (a == "--frames") {
+      error = "--frames writes PNG frames; it does not go with --pdf, which prints one page";
+      return false;
     } else {
       shared.push_back(a);
     }

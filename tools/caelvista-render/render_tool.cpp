@@ -1,18 +1,30 @@
 #include "render_tool.h"
 
-#include <QImage>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "app/time_control.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
+#include "chart/catalog_io.h"
 #include "chart/catalog_load.h"
+#include "chart/palette_canvas.h"
+#include "chart/png_writer.h"
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
-#include "platform/qt_canvas.h"
+#include "common/atomic_file.h"
 #include "settings/settings_file.h"
 
 namespace cv {
@@ -48,8 +60,8 @@ bool ParseDateTime(const std::string& s, DateTime& out) {
 // directly; nothing to copy, no cursors, no Identify window.
 class ImageChartWindow final : public ChartWindow {
  public:
-  ImageChartWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
-  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
+  ImageChartWindow(PaletteImage& image, PaletteCanvas& canvas) : image_(image), canvas_(canvas) {}
+  PixelRect ChartRect() override { return PixelRect{0, 0, image_.Width(), image_.Height()}; }
   DateTime SystemLocalTime() override { return SystemDateTime(); }
   bool IdentifyWindowOpen() override { return false; }
   void CloseIdentifyWindow() override {}
@@ -64,8 +76,8 @@ class ImageChartWindow final : public ChartWindow {
   ChartStatus status;
 
  private:
-  QImage& image_;
-  QtCanvas& canvas_;
+  PaletteImage& image_;
+  PaletteCanvas& canvas_;
 };
 
 bool WriteObjects(const std::string& path, const DrawnObjectTable& table) {
@@ -80,8 +92,149 @@ bool WriteObjects(const std::string& path, const DrawnObjectTable& table) {
   return static_cast<bool>(out.flush());
 }
 
-DateTime AddMinutes(const DateTime& t, int minutes) {
-  return JulianDayToDateTime(DateTimeToJulianDay(t) + minutes / 1440.0);
+std::string Reason(int err) { return std::strerror(err); }
+
+// Checks the frames folder before anything is drawn.
+bool CheckFramesFolder(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    error = "cannot write frames into " + dir + ": " + Reason(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot write frames into " + dir + ": not a folder";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write frames into " + dir + ": " + Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+// The image as the window's timer sees it: animation steps draw through the
+// paint sequence; there is no clock to follow, no Identify window, no menu.
+class ImageTimeHost final : public TimeHost {
+ public:
+  ImageTimeHost(ChartWindow& window, Settings& s, ChartState& chart, const ChartCatalogues& cats,
+                const BodyEngine& engine)
+      : window_(window), s_(s), chart_(chart), cats_(cats), engine_(engine) {}
+  DateTime SystemLocalTime() override { return SystemDateTime(); }
+  void PaintChart(DrawingMode mode, bool centreMark) override {
+    cv::PaintChart(mode, window_, s_, chart_, cats_, &engine_, centreMark, nullptr);
+  }
+  bool IdentifyWindowOpen() override { return false; }
+  void DropIdentifyMarker() override {}
+  void Beep() override {}
+  void RefreshMenus() override {}
+  void CheckFreeMemory() override {}
+  bool TelescopeEnabled() override { return false; }
+  void TelescopePoll() override {}
+
+ private:
+  ChartWindow& window_;
+  Settings& s_;
+  ChartState& chart_;
+  const ChartCatalogues& cats_;
+  const BodyEngine& engine_;
+};
+
+// Writes the frames of a time-lapse on a few threads while the next frames
+// are drawn: each whole-file write waits for the disk (flush and rename),
+// and those waits overlap instead of adding up. After a failed write no new
+// write starts; the first failure (by frame number) is the one reported.
+class FrameWriter {
+ public:
+  FrameWriter(const WholeFileWriter& write, int threads) : write_(write) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~FrameWriter() {
+    std::string ignored;
+    Finish(ignored);
+  }
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
+
+  // Queues frame `number`; waits while many frames are queued. False once a
+  // write has failed.
+  bool Queue(int number, std::string path, std::string bytes) {
+    std::unique_lock lock(mutex_);
+    space_.wait(lock, [this] { return jobs_.size() < kMaxQueued || failedFrame_ != 0; });
+    if (failedFrame_ != 0) return false;
+    jobs_.push_back(Job{number, std::move(path), std::move(bytes)});
+    work_.notify_one();
+    return true;
+  }
+
+  // Waits for every queued write. False with the message of the first
+  // failed frame.
+  bool Finish(std::string& error) {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+    if (failedFrame_ == 0) return true;
+    error = failure_;
+    return false;
+  }
+
+ private:
+  struct Job {
+    int number;
+    std::string path, bytes;
+  };
+  static constexpr std::size_t kMaxQueued = 8;
+
+  void Work() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+        if (jobs_.empty() || failedFrame_ != 0) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        space_.notify_one();
+      }
+      std::string reason;
+      if (write_(job.path, job.bytes, reason)) continue;
+      std::lock_guard lock(mutex_);
+      if (failedFrame_ == 0 || job.number < failedFrame_) {
+        failedFrame_ = job.number;
+        failure_ = "cannot write " + job.path + ": " + reason;
+      }
+      jobs_.clear();
+      space_.notify_all();
+    }
+  }
+
+  const WholeFileWriter& write_;
+  std::mutex mutex_;
+  std::condition_variable work_, space_;
+  std::deque<Job> jobs_;
+  bool closing_ = false;
+  int failedFrame_ = 0;
+  std::string failure_;
+  std::vector<std::thread> threads_;
+};
+
+// Frames in flight while the disk catches up.
+constexpr int kFrameWriterThreads = 4;
+
+bool WritePng(const std::string& path, const PaletteImage& image, const WholeFileWriter& write,
+              std::string& error) {
+  const std::string png = EncodePalettePng(image);
+  if (png.empty()) {
+    error = "cannot encode the image for " + path;
+    return false;
+  }
+  std::string reason;
+  if (write(path, png, reason)) return true;
+  error = "cannot write " + path + ": " + reason;
+  return false;
 }
 
 }  // namespace
@@ -89,7 +242,8 @@ DateTime AddMinutes(const DateTime& t, int minutes) {
 std::string RenderUsage() {
   return "usage: caelvista-render --out FILE.png [--size WxH] [--settings FILE.cfg] [--data DIR]\n"
          "                        [--utc \"YYYY-MM-DD HH:MM\" | --local \"YYYY-MM-DD HH:MM\"]\n"
-         "                        [--objects FILE.tsv] [--steps N] [--step-minutes M]\n";
+         "                        [--objects FILE.tsv] [--steps N] [--step-minutes M]\n"
+         "                        [--frames DIR]\n";
 }
 
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std::string& error) {
@@ -130,13 +284,20 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
       }
       (a == "--utc" ? o.utc : o.local) = t;
     } else if (a == "--steps") {
-      if (!value(v) || !ParseInt(v, o.steps) || o.steps > 1000) {
-        error = "--steps wants 0..1000";
+      if (!value(v) || !ParseInt(v, o.steps) || o.steps > kMaxRenderSteps) {
+        error = "--steps wants 0.." + std::to_string(kMaxRenderSteps);
+        return false;
+      }
+    } else if (a == "--frames") {
+      if (!value(o.framesDir)) return false;
+      if (o.framesDir.empty()) {
+        error = "--frames needs a folder";
         return false;
       }
     } else if (a == "--step-minutes") {
-      if (!value(v) || !ParseInt(v, o.stepMinutes) || o.stepMinutes > 525960) {
-        error = "--step-minutes wants a whole number of minutes";
+      if (!value(v) || !ParseInt(v, o.stepMinutes) || o.stepMinutes < 1 ||
+          o.stepMinutes > 525960) {
+        error = "--step-minutes wants a whole number of minutes, 1..525960";
         return false;
       }
     } else {
@@ -144,8 +305,12 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
       return false;
     }
   }
-  if (o.out.empty()) {
+  if (o.out.empty() && o.framesDir.empty()) {
     error = "--out is required";
+    return false;
+  }
+  if (!o.framesDir.empty() && o.steps < 1) {
+    error = "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
     return false;
   }
   if (o.utc && o.local) {
@@ -155,13 +320,54 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std
   return true;
 }
 
+std::string FrameFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%04d.png", number);
+  return name;
+}
+
+bool WantsPdf(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--pdf") return true;
+  return false;
+}
+
+void ExecPdfRenderer(char** argv, std::string& error) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    error = "--pdf: cannot find the folder of this program";
+    return;
+  }
+  std::string program(self, static_cast<std::size_t>(n));
+  program = program.substr(0, program.find_last_of('/') + 1) + "caelvista-render-pdf";
+  if (::access(program.c_str(), X_OK) != 0) {
+    error = "--pdf needs " + program + ", which is missing";
+    return;
+  }
+  std::vector<char*> args;
+  args.push_back(program.data());
+  for (char** a = argv + 1; *a != nullptr; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  ::execv(program.c_str(), args.data());
+  error = "--pdf: cannot start " + program + ": " + Reason(errno);
+}
+
 int RunRender(const RenderOptions& o, std::string& error) {
-  auto settings = std::make_unique<Settings>(DefaultSettings());
-  if (!o.settingsFile.empty() && !LoadSettings(o.settingsFile, *settings)) {
+  return RunRender(o, error, [](const std::string& path, std::string_view bytes, std::string& e) {
+    return WriteFileAtomically(path, bytes, &e);
+  });
+}
+
+int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter& write) {
+  if (!o.framesDir.empty() && !CheckFramesFolder(o.framesDir, error)) return 1;
+  auto settingsState = std::make_unique<SettingsState>();
+  settingsState->settings = DefaultSettings();
+  if (!o.settingsFile.empty() && !LoadSettings(o.settingsFile, settingsState->settings)) {
     error = "cannot read settings file " + o.settingsFile;
     return 1;
   }
-  Settings& s = *settings;
+  Settings& s = settingsState->settings;
   if (o.utc || o.local) {
     const DateTime local =
         o.local ? *o.local : UniversalToLocal(*o.utc, s.timeZone, s.daylightSaving != 0);
@@ -177,9 +383,10 @@ int RunRender(const RenderOptions& o, std::string& error) {
     error = std::string("cannot read ") + failed + " in " + o.dataDir;
     return 1;
   }
-  // MATH.CVA is created in the data folder when missing; a read-only folder
-  // keeps the table computed in memory, which holds the same values.
-  LoadSineTable(o.dataDir, SharedSineTable());
+  // MATH.CVA is read when the data folder holds it; the export never creates
+  // it (the table computed in memory holds the same values).
+  if (::access(DataFilePath(o.dataDir, kSineTableFile).c_str(), R_OK) == 0)
+    LoadSineTable(o.dataDir, SharedSineTable());
   auto sao = std::make_unique<SaoZoneCache>();
   if (OpenSaoCatalogue(o.dataDir, *sao)) AllocateSaoBuffers(*sao);
   std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
@@ -187,42 +394,51 @@ int RunRender(const RenderOptions& o, std::string& error) {
   auto caches = std::make_unique<EpochCaches>();
   const BodyEngine engine{*terms, *caches};
 
-  QImage image(o.width, o.height, QImage::Format_RGB32);
-  if (image.isNull()) {
+  PaletteImage image(o.width, o.height, kBlack);
+  if (image.Width() == 0) {
     error = "cannot allocate the image";
     return 1;
   }
-  image.fill(Qt::black);
-  QtCanvas canvas(image);
+  PaletteCanvas canvas(image);
   ImageChartWindow window(image, canvas);
   auto state = std::make_unique<ChartState>();
   state->lineHeight = canvas.TextHeight() + 3;
   const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
 
   PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+  // The steps are the window's animation steps, of the given length, in the
+  // direction the settings hold.
+  s.manualTime = 1;
+  s.manualStepUnit = 1;
+  s.manualStepValue = o.stepMinutes;
+  ImageTimeHost host(window, s, *state, cats, engine);
+  std::unique_ptr<FrameWriter> frames;
+  if (!o.framesDir.empty()) frames = std::make_unique<FrameWriter>(write, kFrameWriterThreads);
   for (int step = 0; step < o.steps; ++step) {
-    const DateTime next = AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour,
-                                              s.timeMinute},
-                                     o.stepMinutes);
-    s.manualTime = 1;
-    s.timeYear = next.year;
-    s.timeMonth = next.month;
-    s.timeDay = next.day;
-    s.timeHour = next.hour;
-    s.timeMinute = next.minute;
-    state->recomputeNeeded = true;
-    state->trails.stepPending = true;
-    PaintChart(DrawingMode::kAnimationStep, window, s, *state, cats, &engine, false, nullptr);
+    if (!AnimationStep(*settingsState, *state, host)) {
+      if (frames) frames->Finish(error);
+      error = "step " + std::to_string(step + 1) + " would leave the years " +
+              std::to_string(kFirstYear) + ".." + std::to_string(kLastYear);
+      return 1;
+    }
+    if (!frames) continue;
+    const std::string path = o.framesDir + "/" + FrameFileName(step + 1);
+    std::string png = EncodePalettePng(image);
+    if (png.empty()) {
+      frames->Finish(error);
+      error = "cannot encode the image for " + path;
+      return 1;
+    }
+    if (!frames->Queue(step + 1, path, std::move(png))) break;
   }
-  if (o.steps > 0) {
-    // The screen after the last step is repainted without a new step.
-    state->bitmapStale = true;
-    PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
-  }
-  canvas.Flush();
-  if (!image.save(QString::fromStdString(o.out), "PNG")) {
-    error = "cannot write " + o.out;
-    return 1;
+  if (frames && !frames->Finish(error)) return 1;
+  if (!o.out.empty()) {
+    if (o.steps > 0) {
+      // The screen after the last step is repainted without a new step.
+      state->bitmapStale = true;
+      PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
+    }
+    if (!WritePng(o.out, image, write, error)) return 1;
   }
   if (!o.objectsFile.empty() && !WriteObjects(o.objectsFile, state->table)) {
     error = "cannot write " + o.objectsFile;

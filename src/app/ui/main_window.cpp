@@ -251,6 +251,18 @@ class MainIdentifyHost final : public IdentifyHost {
     w_.timerState_.centreDecDeg = decDeg;
   }
   int TelescopeMode() override { return w_.TelescopeMode(); }
+  bool TwoStarAlignment() override { return w_.telescope_ && w_.telescope_->Session().Alignment().twoStar; }
+  bool CentreScope(double raHours, double decDeg) override {
+    if (!w_.telescope_) return false;
+    if (w_.telescope_->Mode() == 1) {  // the pending centre's position, without its flag
+      w_.timerState_.centreRaHours = raHours;
+      w_.timerState_.centreDecDeg = decDeg;
+    }
+    return w_.telescope_->CenterScope(raHours, decDeg);
+  }
+  bool SyncScope(double raHours, double decDeg) override {
+    return w_.telescope_ && w_.telescope_->Sync(raHours, decDeg);
+  }
   QPoint ChartToScreen(int x, int y) override { return w_.client_->mapToGlobal(QPoint(x, y)); }
   std::string ImageViewer() override { return w_.settings_.settings.imageViewer.Text(); }
   std::string ImageDir() override { return w_.settings_.settings.imageDir.Text(); }
@@ -285,6 +297,7 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   geometry_.panelWidth = 17 * fm.averageCharWidth();
   geometry_.smallScreen = data_.smallScreen;
 
+  telescope_ = std::make_unique<TelescopeController>(settings_.settings, static_cast<TelescopeChart&>(*this));
   BuildMenu();
   crossCursor_ = new QCursor(Bitmap("WHITECROSS"), 15, 15);
   solarCursor_ = new QCursor(Bitmap("SSCURSOR"), 15, 15);
@@ -317,6 +330,7 @@ MainWindow::~MainWindow() {
   // colours, the open catalogue files.
   timer_.stop();
   delete identify_.data();
+  telescope_.reset();  // panels closed, the telescope stopped, the port closed
   canvas_.reset();
   image_ = QImage();
   delete crossCursor_;
@@ -622,7 +636,7 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
 // become part of the program. Until then their commands are greyed.
 bool MainWindow::SubsystemAvailable(Subsystem s) {
   return s == Subsystem::kSettingsDialogs || s == Subsystem::kCentreLists || s == Subsystem::kInfoDialogs ||
-         s == Subsystem::kImageViewer || s == Subsystem::kPrinting;
+         s == Subsystem::kImageViewer || s == Subsystem::kPrinting || (s == Subsystem::kTelescope && telescope_);
 }
 
 bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
@@ -647,11 +661,56 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
         const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
         return RunPrintChart(this, job);
       }
+      // Chart Setup: the values of the printed page.
+      if (HasSettingsDialogCommand(commandId))
+        return RunSettingsDialog(commandId, settings_, *this, context, this);
+      break;
+    case Subsystem::kTelescope:
+      if (telescope_) {
+        // The alignment star commands take the last bright star identified.
+        if (identifyShared_.brightStarSelected) {
+          telescope_->SetIdentifiedBrightStar(identifyShared_.identifiedName, identifyShared_.identifiedStarRa,
+                                              identifyShared_.identifiedStarDec);
+        }
+        telescope_->OnCommand(commandId);
+        return true;
+      }
       break;
     default: break;
   }
   Beep();
   return false;
+}
+
+// ---- TelescopeChart --------------------------------------------------------
+
+bool MainWindow::ProjectToChart(std::int32_t ra, std::int32_t dec, int& x, int& y) {
+  const PixelRect rect = ChartRect();
+  const ChartView view = MakeChartView(rect, settings_.settings);
+  return ProjectPoint(view, ra, dec, x, y) && rect.Contains(x, y);
+}
+
+void MainWindow::CentreChart(std::uint16_t ra, std::int16_t dec, bool mark) {
+  Settings& s = settings_.settings;
+  s.centreRa = static_cast<std::uint16_t>(ra % 65520);
+  s.centreDec = static_cast<std::int16_t>(std::clamp<std::int32_t>(dec, -32760, 32760));
+  DoPaint(DrawingMode::kRedraw, mark);
+}
+
+void MainWindow::RepaintChart() {
+  if (client_) client_->update();
+}
+
+double MainWindow::EpochNow() { return DecimalYear(chart_->universalTime); }
+
+void MainWindow::SettingsChanged(bool undoable) {
+  if (undoable) SaveUndo(settings_, *this);
+  MarkSettingsChanged(settings_);
+}
+
+QRect MainWindow::ClientRectGlobal() {
+  if (!client_) return geometry();
+  return QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size());
 }
 
 bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
@@ -826,6 +885,14 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
       painter.drawLine(m.x1, m.y1, m.x2, m.y2);
     painter.setClipping(false);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  // The telescope marker, clipped to the chart area.
+  if (telescope_) {
+    const PixelRect chart = ChartRect();
+    painter.save();
+    painter.setClipRect(QRect(chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top));
+    telescope_->PaintMarker(painter);
+    painter.restore();
   }
   // The rubber band or the separation line, inverting what lies below.
   if (leftDrag_ || rightDrag_) {

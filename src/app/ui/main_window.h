@@ -24,6 +24,7 @@
 #include "chart/render_chart.h"
 #include "objinfo/ui/identify_window.h"
 #include "settings/settings_state.h"
+#include "telescope/ui/telescope_controller.h"
 
 class QAction;
 class QLabel;
@@ -80,7 +81,7 @@ class PaletteColourSwitch final : public SystemColourSwitch {
 
 class ChartArea;
 
-class MainWindow final : public QMainWindow, public ChartWindow, public CommandHost {
+class MainWindow final : public QMainWindow, public ChartWindow, public CommandHost, private TelescopeChart {
   Q_OBJECT
  public:
   MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
@@ -164,8 +165,10 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void Beep() override;
   void RefreshMenus() override { UpdateMenuState(); }
   void CheckFreeMemory() override;
-  bool TelescopeEnabled() override { return false; }
-  void TelescopePoll() override {}
+  bool TelescopeEnabled() override { return telescope_ && telescope_->Mode() != 0; }
+  void TelescopePoll() override {
+    if (telescope_) telescope_->Poll();
+  }
 
   // CommandHost.
   void ApplyMenuState(const MenuState& menu) override;
@@ -184,10 +187,14 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
                                             std::string_view initial) override;
   std::optional<std::string> ChooseFile(FileDialogKind kind) override;
   bool SubsystemAvailable(Subsystem s) override;
-  int TelescopeMode() override { return 0; }
+  int TelescopeMode() override { return telescope_ ? telescope_->Mode() : 0; }
   bool RunSubsystemCommand(Subsystem s, int commandId) override;
   bool EditOrbitEntry(int entryNumber, OrbitEntry& entry) override;
   std::optional<CentreTarget> ChooseCentreTarget(int commandId) override;
+
+  // The telescope (menu commands 246..260, the poll, the marker; the
+  // Identify window's Center Scope and Sync).
+  TelescopeController& Telescope() { return *telescope_; }
 
   // Shown in tests.
   const ChartState& Chart() const { return *chart_; }
@@ -217,6 +224,16 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void DoPaint(DrawingMode mode, bool centreMark = false);
   std::string Text(int id) const { return resources_.texts.Text(id); }
   bool ExitPrompt();
+
+  // TelescopeChart.
+  bool ProjectToChart(std::int32_t ra, std::int32_t dec, int& x, int& y) override;
+  void CentreChart(std::uint16_t ra, std::int16_t dec, bool mark) override;
+  void RepaintChart() override;
+  double EpochNow() override;
+  void SettingsChanged(bool undoable) override;
+  void RefreshTelescopeMenus() override { UpdateMenuState(); }
+  QWidget* Window() override { return this; }
+  QRect ClientRectGlobal() override;
 
   const AppResources& resources_;
   SettingsState& settings_;
@@ -254,6 +271,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   bool lowMemoryArmed_ = true;
   QTimer timer_;
   std::function<std::optional<std::int64_t>()> freeMemory_;
+  std::unique_ptr<TelescopeController> telescope_;
   std::function<DateTime()> clock_;
   std::function<void()> firstChart_;
 

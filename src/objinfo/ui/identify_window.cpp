@@ -107,7 +107,10 @@ void IdentifyWindow::Place() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect r = screen->geometry();
-  const QSize size = frameGeometry().size().expandedTo(this->size());
+  // Until the window manager has framed the window its frame is unknown: a
+  // title bar and borders are allowed for.
+  QSize size = frameGeometry().size();
+  if (size.height() <= height()) size = this->size() + QSize(8, 32);
   const ScreenPoint p = PlaceIdentifyDialog(object.x() - r.x(), object.y() - r.y(), r.width(), r.height(),
                                             size.width(), size.height());
   move(r.x() + p.x, r.y() + p.y);

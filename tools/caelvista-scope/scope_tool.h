@@ -1,0 +1,40 @@
+// caelvista-scope: the telescope protocol from the command line, for scripts
+// and for checking a cable.
+//
+//   caelvista-scope --port DEVICE [--epoch YEAR] COMMAND [ARGS]
+//     detect                      is an LX200 there?
+//     where                       RA/Dec for 2000.0 and of date
+//     goto RA_HOURS DEC_DEG       slew (position for 2000.0)
+//     sync RA_HOURS DEC_DEG       synchronise on a position for 2000.0
+//     set-time                    the telescope clock from the computer's
+//     set-site LAT LON_WEST TZ [--dst]
+//     encoder-read [--resolution R1 R2]   the encoder box's counts and angles
+//
+// Exit status: 0 done, 1 the device refused or did not answer (one line on
+// stderr), 2 usage.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cv {
+
+struct ScopeOptions {
+  std::string port;
+  std::string command;
+  double epoch = 0;  // decimal year of date; 0 = the computer's clock
+  double ra = 0, dec = 0;
+  double latitude = 0, longitudeWest = 0, zoneWest = 0;
+  bool daylightSaving = false;
+  int resolution1 = 32768, resolution2 = 32768;
+};
+
+// All argument parsing lives here. False with a reason on bad usage.
+bool ParseScopeArgs(const std::vector<std::string>& args, ScopeOptions& options, std::string& error);
+std::string ScopeUsage();
+// Runs the command; returns the exit status (0 or 1). Results go to out, the
+// one-line failure reason to err.
+int RunScope(const ScopeOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace cv
