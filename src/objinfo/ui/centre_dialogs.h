@@ -10,24 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/list_select.h"
 #include "objinfo/database_search.h"
 
-class QListWidget;
-
 namespace cv {
-
-// A list of names to pick one from: list box 3 (sorted), "OK" 1, "Cancel" 2;
-// a double click picks as "OK" does. With no item selected "OK" gives an
-// empty text.
-class ListSelectDialog : public QDialog {
- public:
-  ListSelectDialog(const QString& resource, const QString& caption, const std::vector<std::string>& items,
-                   bool sorted, const std::string& initial = "", QWidget* parent = nullptr);
-  std::string Selected() const;
-
- private:
-  QListWidget* list_;
-};
 
 // Command ids of the centre-on commands served here.
 namespace CentreCommand {
@@ -37,8 +23,9 @@ inline constexpr int kMessier = 145;
 inline constexpr int kDatabaseSearch = 148;
 }  // namespace CentreCommand
 
-// The list dialog of command 143, 144 or 145 (null for other ids).
-ListSelectDialog* MakeCentreListDialog(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
+// What the list dialog of command 143, 144 or 145 shows (nothing for other
+// ids): the names sorted, none selected.
+std::optional<ListDialogSpec> CentreListSpec(int commandId, std::span<const LabelRecord> labels);
 
 // Runs command 143, 144 or 145: the list, then the choice's target.
 std::optional<SearchTarget> RunCentreList(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
