@@ -75,7 +75,14 @@ TEST(InfoTool, SearchReportsWhatAndWhereOrTheFailureText) {
   ASSERT_TRUE(ParseInfoArgs({"search", "HR1", "--data", f->folder.Path(), "--json"}, o, error));
   EXPECT_EQ(RunInfo(o, out, error), 0);
   EXPECT_EQ(out.rfind("{\"found\": true, \"step\": \"hr\"", 0), 0u) << out;
+  // A missing folder is named as the other tools name it; a folder without
+  // the catalogues names the first file missing.
   ASSERT_TRUE(ParseInfoArgs({"search", "HR1", "--data", "/no/such/folder"}, o, error));
+  EXPECT_EQ(RunInfo(o, out, error), 1);
+  EXPECT_EQ(error, "data folder /no/such/folder not found");
+  cv::testing::TempDataFolder empty;
+  ASSERT_TRUE(ParseInfoArgs({"search", "HR1", "--data", empty.Path()}, o, error));
+  error.clear();
   EXPECT_EQ(RunInfo(o, out, error), 1);
   EXPECT_NE(error.find("cannot read YBSC1.CVA"), std::string::npos) << error;
 }

@@ -47,8 +47,9 @@ struct BadInput {
   std::map<std::string, std::vector<std::string>> argsByTool;
 };
 
-const std::vector<std::string> kAllTools = {"caelvista-settings", "caelvista-ephem", "caelvista-render",
-                                            "caelvista-catalogs", "caelvista-accuracy", "caelvista-render-pdf"};
+const std::vector<std::string> kAllTools = {"caelvista-settings", "caelvista-ephem",    "caelvista-render",
+                                            "caelvista-catalogs", "caelvista-accuracy", "caelvista-render-pdf",
+                                            "caelvista-info",     "caelvista-scope"};
 
 std::vector<BadInput> BadInputs() {
   const std::vector<std::string> place = {"--lat", "44.6", "--lon-west", "63.6"};
@@ -64,50 +65,84 @@ std::vector<BadInput> BadInputs() {
     args.insert(args.begin(), {"--out", "sky.png", "--data", "data"});
     return args;
   };
+  // The chart options of caelvista-info identify are caelvista-render's.
+  const auto identify = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"identify", "10", "20", "--out", "sky.png", "--data", "data"});
+    return args;
+  };
+  const auto scope = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", "no-such-port"});
+    return args;
+  };
   return {
       {"a day the month does not have", 2, "--utc 2023-02-29 12:00: February 2023 has 28 days",
        {{"caelvista-ephem", ephem({"--utc", "2023-02-29 12:00"})},
         {"caelvista-render-pdf", pdf({"--utc", "2023-02-29 12:00"})},
-        {"caelvista-render", render({"--utc", "2023-02-29 12:00"})}}},
+        {"caelvista-render", render({"--utc", "2023-02-29 12:00"})},
+        {"caelvista-info", identify({"--utc", "2023-02-29 12:00"})}}},
       {"a month and time out of range", 2, "--local 2024-13-45 25:99: month must be within 1..12",
        {{"caelvista-ephem", ephem({"--local", "2024-13-45 25:99"})},
-        {"caelvista-render", render({"--local", "2024-13-45 25:99"})}}},
+        {"caelvista-render", render({"--local", "2024-13-45 25:99"})},
+        {"caelvista-info", identify({"--local", "2024-13-45 25:99"})}}},
       {"a day of the calendar reform", 2, "October 5..14 1582 did not exist",
        {{"caelvista-ephem", ephem({"--utc", "1582-10-10T12:00"})},
         {"caelvista-render", render({"--utc", "1582-10-10T12:00"})}}},
       {"a latitude beyond the pole", 2, "--lat 91: latitude must be within -90..90",
        {{"caelvista-render-pdf", pdf({"--lat", "91"})},
         {"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "91", "--lon-west", "0"}},
-        {"caelvista-render", render({"--lat", "91"})}}},
+        {"caelvista-render", render({"--lat", "91"})},
+        {"caelvista-info", identify({"--lat", "91"})}}},
       {"a longitude beyond the date line", 2, "--lon-west 400: longitude must be within -180..180",
        {{"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "0", "--lon-west", "400"}},
-        {"caelvista-render", render({"--lon-west", "400"})}}},
+        {"caelvista-render", render({"--lon-west", "400"})},
+        {"caelvista-info", identify({"--lon-west", "400"})}}},
       {"a time zone no one keeps", 2, "--tz 99: time zone must be within -14..14",
        {{"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--tz", "99"})},
-        {"caelvista-render", render({"--tz", "99"})}}},
+        {"caelvista-render", render({"--tz", "99"})},
+        {"caelvista-info", identify({"--tz", "99"})}}},
       {"an unknown option", 2, "unknown option --bogus",
        {{"caelvista-settings", {"dump", "junk.cfg", "--bogus"}},
         {"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--bogus"})},
         {"caelvista-render", render({"--bogus"})},
         {"caelvista-catalogs", {"out", "--bogus"}},
         {"caelvista-accuracy", {"data", "--bogus"}},
-        {"caelvista-render-pdf", pdf({"--bogus"})}}},
+        {"caelvista-render-pdf", pdf({"--bogus"})},
+        {"caelvista-info", {"search", "M31", "--bogus"}},
+        {"caelvista-scope", scope({"detect", "--bogus"})}}},
       {"an option without its value", 2, "needs a value",
        {{"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--lat", "1", "--lon-west"}},
         {"caelvista-render", render({"--settings"})},
-        {"caelvista-catalogs", {"out", "--sources"}}}},
+        {"caelvista-catalogs", {"out", "--sources"}},
+        {"caelvista-info", {"search", "M31", "--data"}},
+        {"caelvista-scope", {"detect", "--port"}}}},
       {"a settings file of random bytes", 1,
        "junk.cfg: not a usable settings file: it does not start with the settings identifier 12345",
        {{"caelvista-settings", {"set", "junk.cfg", "showGrid=1"}},
         {"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--settings", "junk.cfg"}},
         {"caelvista-render", render({"--settings", "junk.cfg"})},
-        {"caelvista-render-pdf", pdf({"--settings", "junk.cfg"})}}},
+        {"caelvista-render-pdf", pdf({"--settings", "junk.cfg"})},
+        {"caelvista-info", identify({"--settings", "junk.cfg"})}}},
       {"a missing data folder", 1, "folder nowhere not found",
        {{"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--data", "nowhere"})},
         {"caelvista-render", {"--out", "sky.png", "--data", "nowhere"}},
         {"caelvista-catalogs", {"out", "--sources", "nowhere"}},
         {"caelvista-accuracy", {"nowhere"}},
-        {"caelvista-render-pdf", {"--pdf", "page.pdf", "--data", "nowhere"}}}},
+        {"caelvista-render-pdf", {"--pdf", "page.pdf", "--data", "nowhere"}},
+        {"caelvista-info", {"search", "M31", "--data", "nowhere"}}}},
+      // The telescope's site and targets are a command's arguments, named
+      // by their place in the synopsis.
+      {"a site latitude beyond the pole", 2, "set-site LAT 91: latitude must be within -90..90",
+       {{"caelvista-scope", scope({"set-site", "91", "0", "0"})}}},
+      {"a site longitude beyond the date line", 2, "set-site LON_WEST -400: longitude must be within -180..180",
+       {{"caelvista-scope", scope({"set-site", "45", "-400", "0"})}}},
+      {"a site time zone no one keeps", 2, "set-site TZ 99: time zone must be within -14..14",
+       {{"caelvista-scope", scope({"set-site", "45", "0", "99"})}}},
+      {"a right ascension of more than a day", 2, "goto RA_H 24: right ascension must be within 0..24",
+       {{"caelvista-scope", scope({"goto", "24", "0"})}}},
+      {"a declination beyond the pole", 2, "sync DEC_DEG -90.5: declination must be within -90..90",
+       {{"caelvista-scope", scope({"sync", "1", "-90.5"})}}},
+      {"a port that cannot be opened", 1, "cannot open the port: no-such-port",
+       {{"caelvista-scope", scope({"detect"})}}},
   };
 }
 

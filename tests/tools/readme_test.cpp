@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tool_runner.h"
 
@@ -26,14 +27,22 @@ TEST(Readme, EachToolSectionShowsItsHelp) {
   const std::string readme = Slurp(fs::path(CAELVISTA_SOURCE_DIR) / "README.md");
   ASSERT_FALSE(readme.empty());
   TempDir dir("caelvista-readme");
-  for (const std::string tool :
-       {"caelvista-settings", "caelvista-ephem", "caelvista-render", "caelvista-catalogs", "caelvista-accuracy",
-        "caelvista-render-pdf"}) {
+  // A tool of several commands has a section for each: "### caelvista-info search ...".
+  const std::vector<std::vector<std::string>> sections = {
+      {"caelvista-settings"}, {"caelvista-ephem"},    {"caelvista-render"},         {"caelvista-catalogs"},
+      {"caelvista-accuracy"}, {"caelvista-render-pdf"}, {"caelvista-scope"},        {"caelvista-info"},
+      {"caelvista-info", "search"}, {"caelvista-info", "identify"}};
+  for (const std::vector<std::string>& words : sections) {
+    const std::string& tool = words[0];
     if (!ToolBuilt(tool)) continue;
-    const ToolRun help = RunTool(tool, {"--help"}, dir.Path(), dir.Path());
-    ASSERT_EQ(help.exitCode, 0) << tool;
-    EXPECT_EQ(ReadmeHelpBlock(readme, tool), help.out)
-        << "README.md's section \"### " << tool << " ...\" must hold the output of `build/tools/" << tool
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    args.push_back("--help");
+    std::string heading = tool;
+    for (std::size_t i = 1; i < words.size(); ++i) heading += " " + words[i];
+    const ToolRun help = RunTool(tool, args, dir.Path(), dir.Path());
+    ASSERT_EQ(help.exitCode, 0) << heading;
+    EXPECT_EQ(ReadmeHelpBlock(readme, heading), help.out)
+        << "README.md's section \"### " << heading << " ...\" must hold the output of `build/tools/" << heading
         << " --help` in its first ``` block";
   }
 }

@@ -1,6 +1,7 @@
 #include "info_tool.h"
 
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
+#include "common/instant_place.h"
 #include "objinfo/database_search.h"
 #include "objinfo/designations.h"
 #include "objinfo/detail_catalogs.h"
@@ -22,19 +24,6 @@
 
 namespace cv {
 namespace {
-
-bool ParseCoordinate(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 6) return false;
-  std::size_t i = s[0] == '-' ? 1 : 0;
-  if (i == s.size()) return false;
-  int v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-  }
-  out = s[0] == '-' ? -v : v;
-  return true;
-}
 
 std::string JsonString(const std::string& utf8) {
   std::string o = "\"";
@@ -104,6 +93,7 @@ bool LoadData(const std::string& dir, LoadedData& d, std::string& error) {
 }
 
 int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
+  if (!tool::CheckDataFolder(o.render.dataDir, error)) return 1;
   LoadedData d;
   if (!LoadData(o.render.dataDir, d, error)) return 1;
   const SearchCatalogues c{d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects,
@@ -196,11 +186,10 @@ void SetStoredTime(Settings& s, const DateTime& local) {
 int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const RenderOptions& ro = o.render;
   auto settings = std::make_unique<Settings>(DefaultSettings());
-  if (!ro.settingsFile.empty() && !LoadSettings(ro.settingsFile, *settings)) {
-    error = "cannot read settings file " + ro.settingsFile;
-    return 1;
-  }
+  if (!ro.settingsFile.empty() && !tool::ReadToolSettings(ro.settingsFile, *settings, error)) return 1;
+  if (!tool::CheckDataFolder(ro.dataDir, error)) return 1;
   Settings& s = *settings;
+  tool::ApplyPlace(ro.place, s);
   if (ro.utc || ro.local)
     SetStoredTime(s, ro.local ? *ro.local : UniversalToLocal(*ro.utc, s.timeZone, s.daylightSaving != 0));
   LoadedData d;
@@ -282,62 +271,61 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
 
 }  // namespace
 
+std::vector<tool::ToolCommand> InfoCommands(InfoOptions& o) {
+  return {
+      {"search", "TEXT [options]", "what the database search finds for a text (as the Search window)",
+       [&o](tool::Cli& cli) {
+         o.command = InfoOptions::Command::kSearch;
+         cli.AddPositional("TEXT", "a name or number: M31, NGC 224, HR 1708, SAO 40186, HD 34029, Orion", o.query,
+                           true);
+         cli.AddData(o.render.dataDir, "folder of the catalogue files (default: current folder)");
+         cli.AddFlag("--json", "answer as one JSON object", o.json);
+         cli.AddNote("Exit status 1 also when nothing is found (the search's failure text is printed).");
+         cli.AddExample("caelvista-info search \"NGC 224\" --data data --json");
+       }},
+      {"identify", "X Y [options]", "what the Identify window shows for a click at pixel X Y of the chart",
+       [&o](tool::Cli& cli) {
+         o.command = InfoOptions::Command::kIdentify;
+         cli.AddPositional("X", "pixel column of the click, 0 at the left", o.xText, true);
+         cli.AddPositional("Y", "pixel row of the click, 0 at the top", o.yText, true);
+         cli.AddText("--out", "FILE.png", "also save the chart as a PNG image", o.render.out);
+         DefineChartOptions(cli, o.render);
+         DefineStepOptions(cli, o.render);
+         cli.AddFlag("--json", "answer as one JSON object", o.json);
+         cli.AddCheck([&o] {
+           o.writeImage = !o.render.out.empty();
+           std::string error;
+           double v = 0;
+           for (const auto& [text, out] : {std::pair{&o.xText, &o.x}, std::pair{&o.yText, &o.y}}) {
+             if (!ParseBoundedNumber(*text, -99999, 99999, out == &o.x ? "X" : "Y", v, error)) {
+               return (out == &o.x ? "X " : "Y ") + *text + ": " + error;
+             }
+             if (v != std::floor(v)) return (out == &o.x ? "X " : "Y ") + *text + ": not a whole number of pixels";
+             *out = static_cast<int>(v);
+           }
+           return std::string();
+         });
+         cli.AddNote("The chart is drawn as caelvista-render draws it; exit status 1 also when no object is\n"
+                     "within 3 pixels of X Y.");
+         cli.AddExample("caelvista-info identify 640 400 --utc \"2024-03-01 21:00\" --data data --json");
+       }},
+  };
+}
+
 std::string InfoUsage() {
-  return "usage: caelvista-info search TEXT [--data DIR] [--json]\n"
-         "       caelvista-info identify X Y [--json] [caelvista-render options without --out]\n" +
-         RenderUsage();
+  InfoOptions unused;
+  return tool::CommandsHelp(kInfoTool, kInfoSummary, InfoCommands(unused));
 }
 
 bool ParseInfoArgs(const std::vector<std::string>& args, InfoOptions& o, std::string& error) {
-  if (args.empty()) {
-    error = "missing command";
+  std::size_t chosen = 0;
+  const tool::ParseOutcome outcome = tool::ParseCommands(kInfoTool, kInfoSummary, InfoCommands(o), args, chosen);
+  if (!outcome.proceed) {
+    error = outcome.text;
     return false;
   }
-  std::vector<std::string> rest;
-  std::size_t next = 1;
-  if (args[0] == "search") {
-    o.command = InfoOptions::Command::kSearch;
-    if (args.size() < 2) {
-      error = "search needs a text";
-      return false;
-    }
-    o.query = args[1];
-    next = 2;
-  } else if (args[0] == "identify") {
-    o.command = InfoOptions::Command::kIdentify;
-    if (args.size() < 3 || !ParseCoordinate(args[1], o.x) || !ParseCoordinate(args[2], o.y)) {
-      error = "identify needs the pixel X Y";
-      return false;
-    }
-    next = 3;
-  } else {
-    error = "unknown command " + args[0];
-    return false;
-  }
-  for (std::size_t i = next; i < args.size(); ++i) {
-    if (args[i] == "--json") {
-      o.json = true;
-    } else {
-      if (args[i] == "--out") o.writeImage = true;
-      rest.push_back(args[i]);
-    }
-  }
-  if (o.command == InfoOptions::Command::kSearch) {
-    if (rest.size() == 2 && rest[0] == "--data") {
-      o.render.dataDir = rest[1];
-    } else if (!rest.empty()) {
-      error = "search takes only --data DIR and --json";
-      return false;
-    }
-    return true;
-  }
-  // The chart options are caelvista-render's; its required --out is
-  // optional here.
-  if (!o.writeImage) {
-    rest.push_back("--out");
-    rest.push_back("-");
-  }
-  return ParseRenderArgs(rest, o.render, error);
+  o.command = chosen == 0 ? InfoOptions::Command::kSearch : InfoOptions::Command::kIdentify;
+  return true;
 }
 
 int RunInfo(const InfoOptions& o, std::string& out, std::string& error) {

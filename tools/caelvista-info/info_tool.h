@@ -14,6 +14,7 @@ struct InfoOptions {
   enum class Command { kSearch, kIdentify } command = Command::kSearch;
   std::string query;          // search
   int x = 0, y = 0;           // identify: chart pixel
+  std::string xText, yText;   // identify: X and Y as typed
   bool json = false;
   RenderOptions render;       // the chart (identify) and the data folder (both)
   bool writeImage = false;    // identify with --out: the chart is also saved
@@ -24,6 +25,13 @@ struct InfoOptions {
 // [--json]". False with a message in `error` on failure.
 bool ParseInfoArgs(const std::vector<std::string>& args, InfoOptions& options, std::string& error);
 
+inline constexpr const char* kInfoTool = "caelvista-info";
+inline constexpr const char* kInfoSummary = "finds objects in the catalogues and identifies what a chart shows";
+
+// The two commands, filling `options` when parsed.
+std::vector<tool::ToolCommand> InfoCommands(InfoOptions& options);
+
+// The --help text listing both commands.
 std::string InfoUsage();
 
 // Runs the command; the report goes to `out`, messages to `error`. Returns

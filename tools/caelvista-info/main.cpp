@@ -1,5 +1,5 @@
 // caelvista-info search TEXT [--data DIR] [--json]
-// caelvista-info identify X Y [--json] [caelvista-render options]
+// caelvista-info identify X Y [--json] [the chart options of caelvista-render]
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -8,24 +8,25 @@
 #include <vector>
 
 #include "info_tool.h"
+#include "tool_qt_messages.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  cv::tool::QuietQtSessionWarnings();
   cv::InfoOptions options;
-  std::string error;
-  if (!cv::ParseInfoArgs(args, options, error)) {
-    std::fprintf(stderr, "caelvista-info: %s\n%s", error.c_str(), cv::InfoUsage().c_str());
-    return 2;
-  }
+  std::size_t chosen = 0;
+  if (const auto code =
+          cv::tool::ParseCommandsMain(cv::kInfoTool, cv::kInfoSummary, cv::InfoCommands(options), argc, argv, chosen))
+    return *code;
+  options.command = chosen == 0 ? cv::InfoOptions::Command::kSearch : cv::InfoOptions::Command::kIdentify;
   // Only the chart drawing of identify needs the Qt layer.
   std::unique_ptr<QGuiApplication> app;
   if (options.command == cv::InfoOptions::Command::kIdentify) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
-  std::string out;
+  std::string out, error;
   const int code = cv::RunInfo(options, out, error);
   std::fputs(out.c_str(), stdout);
-  if (!error.empty()) std::fprintf(stderr, "caelvista-info: %s\n", error.c_str());
+  if (!error.empty()) cv::tool::Fail(cv::kInfoTool, error);
   return code;
 }

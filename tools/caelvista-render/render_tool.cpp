@@ -216,6 +216,32 @@ bool WritePng(const std::string& path, const PaletteImage& image, const WholeFil
 
 void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddText("--out", "FILE.png", "the chart as a PNG image", o.out);
+  DefineChartOptions(cli, o);
+  cli.AddText("--objects", "FILE.tsv", "also write what was drawn: x, y, kind, index, SAO zone", o.objectsFile);
+  DefineStepOptions(cli, o);
+  cli.AddText("--frames", "DIR", "time-lapse: frame-0001.png ... after each step, into this folder", o.framesDir);
+  cli.AddText("--pdf", "FILE.pdf",
+              "the printed page instead, made by caelvista-render-pdf (see its --help for --paper and more)", o.pdf);
+  cli.AddCheck([&o] {
+    if (o.out.empty() && o.framesDir.empty() && o.pdf.empty())
+      return std::string("give --out FILE.png or --frames DIR");
+    if (!o.framesDir.empty() && o.steps < 1) return "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
+    return std::string();
+  });
+  cli.AddNote(
+      "Draws the chart as the main window does, the whole image being the chart area. Without\n"
+      "--settings the default settings are used; the time and place options given replace the\n"
+      "settings' own.");
+  cli.AddExample("caelvista-render --out sky.png --size 1600x1000 --utc \"2024-03-01 21:00\" --data data");
+}
+
+void DefineStepOptions(tool::Cli& cli, RenderOptions& o) {
+  cli.AddInteger("--steps", "N", "animation steps before the final drawing, 0..10000", 0, kMaxRenderSteps, o.steps);
+  cli.AddInteger("--step-minutes", "M", "length of one step in minutes, 1..525960 (default 60)", 1, 525960,
+                 o.stepMinutes);
+}
+
+void DefineChartOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddValue("--size", "WxH", "image size in pixels, each side 1..16384 (default 1280x800)", 1,
                [&o](const std::vector<std::string>& w, std::string& error) {
                  const std::string& v = w[0];
@@ -239,28 +265,13 @@ void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddPlace(o.place);
   cli.AddSettings(o.settingsFile);
   cli.AddData(o.dataDir, "folder of the catalogue files (default: current folder)");
-  cli.AddText("--objects", "FILE.tsv", "also write what was drawn: x, y, kind, index, SAO zone", o.objectsFile);
-  cli.AddInteger("--steps", "N", "animation steps before the final drawing, 0..10000", 0, kMaxRenderSteps, o.steps);
-  cli.AddInteger("--step-minutes", "M", "length of one step in minutes, 1..525960 (default 60)", 1, 525960,
-                 o.stepMinutes);
-  cli.AddText("--frames", "DIR", "time-lapse: frame-0001.png ... after each step, into this folder", o.framesDir);
-  cli.AddText("--pdf", "FILE.pdf",
-              "the printed page instead, made by caelvista-render-pdf (see its --help for --paper and more)", o.pdf);
   cli.AddCheck([&o] {
     // The instant as the tools that share these options read it.
     o.utc.reset();
     o.local.reset();
     if (o.instant.time) (o.instant.isLocal ? o.local : o.utc) = o.instant.time;
-    if (o.out.empty() && o.framesDir.empty() && o.pdf.empty())
-      return std::string("give --out FILE.png or --frames DIR");
-    if (!o.framesDir.empty() && o.steps < 1) return "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
     return std::string();
   });
-  cli.AddNote(
-      "Draws the chart as the main window does, the whole image being the chart area. Without\n"
-      "--settings the default settings are used; the time and place options given replace the\n"
-      "settings' own.");
-  cli.AddExample("caelvista-render --out sky.png --size 1600x1000 --utc \"2024-03-01 21:00\" --data data");
 }
 
 std::string RenderUsage() {

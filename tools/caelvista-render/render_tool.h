@@ -37,6 +37,11 @@ inline constexpr int kMaxRenderSide = 16384;
 
 // The tool's options, read into `options` when `cli` parses.
 void DefineRenderOptions(tool::Cli& cli, RenderOptions& options);
+// The options of the chart itself (--size, --utc/--local, the place,
+// --settings, --data), and of the animation (--steps, --step-minutes), for
+// the tools that draw the chart as this one does.
+void DefineChartOptions(tool::Cli& cli, RenderOptions& options);
+void DefineStepOptions(tool::Cli& cli, RenderOptions& options);
 
 // Parses the command line (without the program name) as the tool does. On a
 // refusal (or --help) returns false with a one-line message in `error`.

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "astro/time_scales.h"
+#include "common/instant_place.h"
 #include "telescope/encoder.h"
 #include "telescope/lx200.h"
 #include "telescope/serial_link.h"
@@ -13,15 +14,6 @@
 namespace cv {
 
 namespace {
-
-bool ParseNumber(const std::string& s, double lo, double hi, double& value) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v) || v < lo || v > hi) return false;
-  value = v;
-  return true;
-}
 
 // "18h36m56s" style with the decimal value, for people and scripts alike.
 std::string Describe(double raHours, double decDeg) {
@@ -35,101 +27,95 @@ std::string Describe(double raHours, double decDeg) {
 
 }  // namespace
 
+void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
+  cli.AddText("--port", "DEVICE", "serial port of the telescope or encoder box, e.g. /dev/ttyUSB0", o.port, true);
+  cli.AddNumber("--epoch", "YEAR", "equinox of date as a decimal year, -4000..10000 (default: the computer's clock)",
+                -4000, 10000, o.epoch);
+  cli.AddFlag("--dst", "set-site: daylight saving time is in force", o.daylightSaving);
+  cli.AddValue("--resolution", "R1 R2",
+               "encoder-read: counts per turn of each axis, whole numbers 1024..32768 (default 32768 32768)", 2,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 int r[2] = {0, 0};
+                 for (int i = 0; i < 2; ++i) {
+                   double v = 0;
+                   if (!ParseBoundedNumber(w[i], kEncoderMinResolution, kEncoderMaxResolution, "resolution", v,
+                                           error))
+                     return false;
+                   if (v != std::floor(v)) {
+                     error = "resolution must be a whole number";
+                     return false;
+                   }
+                   r[i] = static_cast<int>(v);
+                 }
+                 o.resolution1 = r[0];
+                 o.resolution2 = r[1];
+                 return true;
+               });
+  cli.AddPositional("COMMAND", "detect, where, goto, sync, set-time, set-site or encoder-read (see below)",
+                    o.command, true);
+  cli.AddPositionalRest("ARGS", "the command's arguments", o.arguments);
+  cli.AddCheck([&o] {
+    const std::vector<std::string>& a = o.arguments;
+    const auto count = [&](std::size_t want) {
+      if (a.size() == want) return std::string();
+      return o.command + " takes " + std::to_string(want) + (want == 1 ? " argument" : " arguments") + ", not " +
+             std::to_string(a.size());
+    };
+    std::string why;
+    // "<command> <WORD> <value>: <rule>"
+    const auto refuse = [&](const char* word, const std::string& value) {
+      return o.command + " " + word + " " + value + ": " + why;
+    };
+    if (o.command == "detect" || o.command == "where" || o.command == "set-time" || o.command == "encoder-read")
+      return count(0);
+    if (o.command == "goto" || o.command == "sync") {
+      if (std::string c = count(2); !c.empty()) return c;
+      if (!ParseBoundedNumber(a[0], 0, 24, "right ascension", o.ra, why)) return refuse("RA_H", a[0]);
+      if (o.ra >= 24) {
+        why = "right ascension must be within 0..24 hours, 24 excluded";
+        return refuse("RA_H", a[0]);
+      }
+      if (!ParseBoundedNumber(a[1], -90, 90, "declination", o.dec, why)) return refuse("DEC_DEG", a[1]);
+      return std::string();
+    }
+    if (o.command == "set-site") {
+      if (std::string c = count(3); !c.empty()) return c;
+      if (!ParseLatitude(a[0], o.latitude, why)) return refuse("LAT", a[0]);
+      if (!ParseLongitudeWest(a[1], o.longitudeWest, why)) return refuse("LON_WEST", a[1]);
+      if (!ParseTimeZone(a[2], o.zoneWest, why)) return refuse("TZ", a[2]);
+      return std::string();
+    }
+    return "unknown command " + o.command + " (caelvista-scope --help lists the commands)";
+  });
+  cli.AddNote(
+      "commands:\n"
+      "  detect                  is an LX200 telescope there?\n"
+      "  where                   the telescope's RA/Dec, for 2000.0 and of date\n"
+      "  goto RA_H DEC_DEG       slew to a position for 2000.0: RA hours 0..24, Dec degrees -90..90\n"
+      "  sync RA_H DEC_DEG       synchronise on a position for 2000.0, same ranges\n"
+      "  set-time                set the telescope clock from the computer's\n"
+      "  set-site LAT LON_WEST TZ [--dst]\n"
+      "                          the telescope's site: latitude -90..90 degrees north, longitude\n"
+      "                          -180..180 degrees WEST, time zone -14..14 hours WEST\n"
+      "  encoder-read [--resolution R1 R2]\n"
+      "                          the encoder box's counts and angles");
+  cli.AddNote("Exit status 1: the port cannot be opened, or the device refused or did not answer.");
+  cli.AddExample("caelvista-scope --port /dev/ttyUSB0 goto 18.6156 38.7837");
+}
+
 std::string ScopeUsage() {
-  return "usage: caelvista-scope --port DEVICE [--epoch YEAR] COMMAND [ARGS]\n"
-         "  detect | where | goto RA_HOURS DEC_DEG | sync RA_HOURS DEC_DEG | set-time\n"
-         "  set-site LAT LON_WEST TZ_HOURS_WEST [--dst] | encoder-read [--resolution R1 R2]\n";
+  tool::Cli cli("caelvista-scope", kScopeSummary);
+  ScopeOptions unused;
+  DefineScopeOptions(cli, unused);
+  return cli.Help();
 }
 
 bool ParseScopeArgs(const std::vector<std::string>& args, ScopeOptions& o, std::string& error) {
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v, v2;
-    if (a == "--port") {
-      if (!value(o.port)) return false;
-    } else if (a == "--epoch") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, -4000, 10000, o.epoch)) {
-        error = "--epoch: not a year: " + v;
-        return false;
-      }
-    } else if (a == "--dst") {
-      o.daylightSaving = true;
-    } else if (a == "--resolution") {
-      if (!value(v) || !value(v2)) return false;
-      double r1 = 0, r2 = 0;
-      if (!ParseNumber(v, kEncoderMinResolution, kEncoderMaxResolution, r1) ||
-          !ParseNumber(v2, kEncoderMinResolution, kEncoderMaxResolution, r2) || r1 != std::floor(r1) ||
-          r2 != std::floor(r2)) {
-        error = "--resolution: two whole numbers from 1024 to 32768";
-        return false;
-      }
-      o.resolution1 = static_cast<int>(r1);
-      o.resolution2 = static_cast<int>(r2);
-    } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.') {
-      error = "unknown option " + a;
-      return false;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (o.port.empty()) {
-    error = "--port DEVICE is required";
-    return false;
-  }
-  if (positional.empty()) {
-    error = "no command given";
-    return false;
-  }
-  o.command = positional[0];
-  const std::size_t n = positional.size() - 1;
-  auto count = [&](std::size_t want) {
-    if (n == want) return true;
-    error = o.command + " takes " + std::to_string(want) + " argument(s)";
-    return false;
-  };
-  if (o.command == "detect" || o.command == "where" || o.command == "set-time" || o.command == "encoder-read") {
-    return count(0);
-  }
-  if (o.command == "goto" || o.command == "sync") {
-    if (!count(2)) return false;
-    if (!ParseNumber(positional[1], 0, 24, o.ra) || o.ra >= 24) {
-      error = "right ascension must be hours from 0 to 24: " + positional[1];
-      return false;
-    }
-    if (!ParseNumber(positional[2], -90, 90, o.dec)) {
-      error = "declination must be degrees from -90 to 90: " + positional[2];
-      return false;
-    }
-    return true;
-  }
-  if (o.command == "set-site") {
-    if (!count(3)) return false;
-    if (!ParseNumber(positional[1], -90, 90, o.latitude)) {
-      error = "latitude must be degrees from -90 to 90: " + positional[1];
-      return false;
-    }
-    if (!ParseNumber(positional[2], -360, 360, o.longitudeWest)) {
-      error = "longitude must be degrees west from -360 to 360: " + positional[2];
-      return false;
-    }
-    if (!ParseNumber(positional[3], -24, 24, o.zoneWest)) {
-      error = "time zone must be hours west from -24 to 24: " + positional[3];
-      return false;
-    }
-    return true;
-  }
-  error = "unknown command " + o.command;
-  return false;
+  tool::Cli cli("caelvista-scope", kScopeSummary);
+  DefineScopeOptions(cli, o);
+  const tool::ParseOutcome outcome = cli.Parse(args);
+  if (!outcome.proceed) error = outcome.text;
+  return outcome.proceed;
 }
 
 int RunScope(const ScopeOptions& o, std::ostream& out, std::ostream& err) {

@@ -18,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "tool_cli.h"
+
 namespace cv {
 
 struct ScopeOptions {
   std::string port;
   std::string command;
+  std::vector<std::string> arguments;  // the command's words
   double epoch = 0;  // decimal year of date; 0 = the computer's clock
   double ra = 0, dec = 0;
   double latitude = 0, longitudeWest = 0, zoneWest = 0;
@@ -30,7 +33,12 @@ struct ScopeOptions {
   int resolution1 = 32768, resolution2 = 32768;
 };
 
-// All argument parsing lives here. False with a reason on bad usage.
+inline constexpr const char* kScopeSummary = "drives an LX200 telescope or an encoder box over a serial port";
+
+// The options and commands, read into `options` when `cli` parses.
+void DefineScopeOptions(tool::Cli& cli, ScopeOptions& options);
+// Parses as the tool does. False with the one-line reason on bad usage (or
+// with the help text after --help).
 bool ParseScopeArgs(const std::vector<std::string>& args, ScopeOptions& options, std::string& error);
 std::string ScopeUsage();
 // Runs the command; returns the exit status (0 or 1). Results go to out, the

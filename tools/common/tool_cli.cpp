@@ -369,6 +369,73 @@ std::string Cli::Help() const {
   return out;
 }
 
+std::string CommandsHelp(const std::string& toolName, const std::string& summary,
+                         const std::vector<ToolCommand>& commands) {
+  std::string out = "usage: " + toolName + " COMMAND [ARGUMENTS] [options]\n" + summary + "\n\ncommands:\n";
+  for (const ToolCommand& c : commands) {
+    std::string left = "  " + c.name + " " + c.synopsis;
+    if (left.size() + 1 > kHelpColumn) left += "\n" + std::string(kHelpColumn, ' ');
+    else left.resize(kHelpColumn, ' ');
+    out += left + c.summary + "\n";
+  }
+  out += "\noptions:\n";
+  std::string help = "  --help";
+  help.resize(kHelpColumn, ' ');
+  out += help + "print this help and exit (after a command: that command's options)\n";
+  std::string version = "  --version";
+  version.resize(kHelpColumn, ' ');
+  out += version + "print the version and exit\n";
+  out += "\n" + toolName + " COMMAND --help lists the command's options.\n";
+  out += "\nexit status: 0 done, 1 failed, 2 wrong usage\n";
+  return out;
+}
+
+ParseOutcome ParseCommands(const std::string& toolName, const std::string& summary,
+                           const std::vector<ToolCommand>& commands, const std::vector<std::string>& args,
+                           std::size_t& chosen) {
+  ParseOutcome outcome;
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    if (args.empty()) {
+      outcome.exitCode = 2;
+      outcome.text = "a command is needed (" + toolName + " --help lists them)";
+    } else {
+      outcome.text = CommandsHelp(toolName, summary, commands);
+    }
+    return outcome;
+  }
+  if (args[0] == "--version") {
+    outcome.text = toolName + " " + CAELVISTA_VERSION + "\n";
+    return outcome;
+  }
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i].name != args[0]) continue;
+    Cli cli(toolName + " " + commands[i].name, commands[i].summary);
+    commands[i].define(cli);
+    outcome = cli.Parse(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (outcome.proceed) chosen = i;
+    return outcome;
+  }
+  outcome.exitCode = 2;
+  outcome.text = OneLine((!args[0].empty() && args[0][0] == '-' ? "unknown option " : "unknown command ") + args[0] +
+                         " (" + toolName + " --help lists the commands)");
+  return outcome;
+}
+
+std::optional<int> ParseCommandsMain(const std::string& toolName, const std::string& summary,
+                                     const std::vector<ToolCommand>& commands, int argc, const char* const* argv,
+                                     std::size_t& chosen) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const ParseOutcome outcome = ParseCommands(toolName, summary, commands, args, chosen);
+  if (outcome.proceed) return std::nullopt;
+  if (outcome.exitCode == 0) {
+    std::fputs(outcome.text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr, "%s: %s\n", toolName.c_str(), outcome.text.c_str());
+  return outcome.exitCode;
+}
+
 const char* Version() { return CAELVISTA_VERSION; }
 
 int Fail(const std::string& toolName, const std::string& message) {

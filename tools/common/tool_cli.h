@@ -118,6 +118,31 @@ class Cli {
   std::unique_ptr<Impl> impl_;
 };
 
+// A tool of several commands ("caelvista-info search TEXT ..."): the first
+// word picks the command and each command has its own options, defined by
+// `define` on a Cli named "<tool> <command>". `caelvista-x --help` lists the
+// commands, `caelvista-x COMMAND --help` shows that command's options.
+struct ToolCommand {
+  std::string name;     // "search"
+  std::string synopsis; // "TEXT [options]", for the command list
+  std::string summary;  // one line
+  std::function<void(Cli&)> define;
+};
+
+// Parses `args` (without the program name) as Cli::Parse does; on proceed
+// `chosen` is the index of the command given, and its options are filled.
+ParseOutcome ParseCommands(const std::string& toolName, const std::string& summary,
+                           const std::vector<ToolCommand>& commands, const std::vector<std::string>& args,
+                           std::size_t& chosen);
+// ParseCommands plus printing, as Cli::ParseMain: nullopt to go on, else the
+// exit status. Refusals read "<tool>: <reason>".
+std::optional<int> ParseCommandsMain(const std::string& toolName, const std::string& summary,
+                                     const std::vector<ToolCommand>& commands, int argc, const char* const* argv,
+                                     std::size_t& chosen);
+// The tool's --help: its commands and how to see their options.
+std::string CommandsHelp(const std::string& toolName, const std::string& summary,
+                         const std::vector<ToolCommand>& commands);
+
 // The version the tools print for --version.
 const char* Version();
 
