@@ -1,6 +1,7 @@
 // Fuzz target: any words as the command line of the tools' shared parser,
-// through the option definitions of caelvista-ephem and caelvista-render and
-// a positional layout like caelvista-settings'. The input is split into words
+// through the option definitions of caelvista-ephem, caelvista-render and
+// caelvista-scope, a positional layout like caelvista-settings' and a tool of
+// two commands like caelvista-info. The input is split into words
 // at NUL bytes. A parse must end in one of three ways: go on with values inside
 // their ranges, help/version text, or a one-line refusal with status 2.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "common/instant_place.h"
 #include "ephem_json.h"
 #include "render_tool.h"
+#include "scope_tool.h"
 #include "tool_cli.h"
 
 namespace {
@@ -78,6 +80,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (r.width < 1 || r.height < 1 || r.width > cv::kMaxRenderSide || r.height > cv::kMaxRenderSide) std::abort();
       if (r.steps < 0 || r.steps > cv::kMaxRenderSteps || r.stepMinutes < 0) std::abort();
       if (r.out.empty() && r.framesDir.empty()) std::abort();
+    }
+  }
+  {
+    cv::tool::Cli cli("caelvista-scope", "fuzz");
+    cv::ScopeOptions o;
+    cv::DefineScopeOptions(cli, o);
+    const cv::tool::ParseOutcome outcome = cli.Parse(words);
+    CheckOutcome(outcome);
+    if (outcome.proceed) {
+      if (o.port.empty()) std::abort();
+      if (!(o.ra >= 0 && o.ra < 24) || !(o.dec >= -90 && o.dec <= 90)) std::abort();
+      CheckPlace(cv::tool::PlaceArgs{o.latitude, o.longitudeWest, o.zoneWest, false});
+      if (o.resolution1 < 1024 || o.resolution1 > 32768 || o.resolution2 < 1024 || o.resolution2 > 32768)
+        std::abort();
+    }
+  }
+  {
+    std::string text;
+    bool json = false;
+    cv::RenderOptions r;
+    const std::vector<cv::tool::ToolCommand> commands = {
+        {"search", "TEXT", "fuzz",
+         [&](cv::tool::Cli& cli) {
+           cli.AddPositional("TEXT", "", text, true);
+           cli.AddFlag("--json", "", json);
+         }},
+        {"identify", "", "fuzz", [&](cv::tool::Cli& cli) { cv::DefineChartOptions(cli, r); }},
+    };
+    std::size_t chosen = 99;
+    const cv::tool::ParseOutcome o = cv::tool::ParseCommands("caelvista-info", "fuzz", commands, words, chosen);
+    CheckOutcome(o);
+    if (o.proceed) {
+      if (chosen >= commands.size()) std::abort();
+      CheckInstant(r.instant);
+      CheckPlace(r.place);
     }
   }
   {
