@@ -15,6 +15,10 @@
 #include "app_win/app_fixture.h"
 #include "settings/settings_file.h"
 
+// Fontconfig keeps its configuration for the life of the process; the leak
+// checker is told so, as it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cv {
 namespace {
 
