@@ -18,6 +18,7 @@
 
 #include "app/startup.h"
 #include "app/ui/main_window.h"
+#include "platform/quiet_messages.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  cv::InstallQuietQtMessageHandler();
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setApplicationName(QStringLiteral("Caelvista"));
