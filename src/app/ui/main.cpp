@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
         QApplication::exit(0);
       });
     }
+    // Without a window manager nothing maximizes the window: it is given the
+    // whole screen first, and a window manager then maximizes it as usual.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     code = QApplication::exec();
   }
