@@ -411,6 +411,16 @@ TEST(MainWindow, RedSchemeSwitchesThePaletteAndBack) {
     EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(255, 0, 0));
     EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::WindowText), QColor(0, 0, 0));
+    // Greyed buttons and menu items stay visible: their text differs from
+    // both the background and the normal text.
+    for (const char* cls : {"QPushButton", "QMenu"}) {
+      const QPalette pal = QApplication::palette(cls);
+      const QColor greyed = pal.color(QPalette::Disabled, QPalette::ButtonText);
+      const QColor back = cls == std::string("QMenu") ? pal.color(QPalette::Window) : pal.color(QPalette::Button);
+      EXPECT_NE(greyed, back) << cls;
+      EXPECT_NE(greyed, pal.color(QPalette::Active, QPalette::ButtonText)) << cls;
+      EXPECT_NE(pal.color(QPalette::Disabled, QPalette::WindowText), pal.color(QPalette::Window)) << cls;
+    }
     EXPECT_TRUE(p.window->Chart().chartValid);
     // Leaving the scheme gives the colours back.
     p.S().colourScheme = 0;
