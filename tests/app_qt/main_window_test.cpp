@@ -171,6 +171,15 @@ TEST(MainWindow, MenuStatesFollowTheCommands) {
   QTest::mouseClick(p.window->Client()->findChild<QPushButton*>(QStringLiteral("181")), Qt::LeftButton);
   EXPECT_EQ(p.S().showGrid != 0, !grid);
   EXPECT_EQ(p.window->Action(221)->isChecked(), !grid);
+  // Choosing an item that does not change the menu state leaves its check
+  // mark alone: Lock On Current RA/Dec stays checked, Zoom To 45 Degrees
+  // stays unchecked.
+  ASSERT_TRUE(p.window->Action(177)->isChecked());
+  p.window->Action(177)->trigger();
+  EXPECT_TRUE(p.window->Action(177)->isChecked());
+  p.window->Action(225)->trigger();
+  EXPECT_FALSE(p.window->Action(225)->isChecked());
+  EXPECT_FALSE(p.window->Action(225)->isCheckable());
 }
 
 TEST(MainWindow, LeftDragZoomsLeftClickIdentifies) {

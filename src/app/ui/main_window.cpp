@@ -378,7 +378,12 @@ void MainWindow::BuildMenuLevel(QMenu* menu, const std::vector<MenuNode>& nodes)
         a->setProperty("commandId", node.id);
         a->setData(FromUtf8(node.text));
         const int id = node.id;
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        // A click toggles a checkable action by itself; the check mark is the
+        // menu state's alone, so it is put back before the command runs.
+        connect(a, &QAction::triggered, this, [this, a, id] {
+          a->setChecked(menuState_.Item(id).checked);
+          OnCommand(id);
+        });
         actions_[id] = a;
         break;
       }
@@ -637,7 +642,8 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
   for (const auto& [id, action] : actions_) {
     const MenuItemState& item = menu.Item(id);
     action->setEnabled(item.enabled);
-    action->setCheckable(true);
+    // Only a checked item shows a check box, as a plain item shows none.
+    action->setCheckable(item.checked);
     action->setChecked(item.checked);
     action->setText(item.text.empty() ? action->data().toString() : FromUtf8(item.text));
   }
