@@ -23,9 +23,10 @@ class QuietHost : public cv::CommandHost {
   void EnableUndo(bool) override {}
   void SettingsRestored() override {}
   cv::DateTime SystemLocalTime() override {
-    return cv::DateTime{static_cast<std::int16_t>(1900 + Answer()), static_cast<std::int16_t>(1 + Answer() % 12),
-                        static_cast<std::int16_t>(1 + Answer() % 28), static_cast<std::int16_t>(Answer() % 24),
-                        static_cast<std::int16_t>(Answer() % 60)};
+    return cv::DateTime{
+        static_cast<std::int16_t>(1900 + Answer()), static_cast<std::int16_t>(1 + Answer() % 12),
+        static_cast<std::int16_t>(1 + Answer() % 28), static_cast<std::int16_t>(Answer() % 24),
+        static_cast<std::int16_t>(Answer() % 60)};
   }
   void PaintChart(cv::DrawingMode, bool) override {}
   bool IdentifyWindowOpen() override { return Answer() % 7 == 0; }
@@ -52,7 +53,8 @@ class QuietHost : public cv::CommandHost {
   void FocusMainWindow() override {}
   void CloseMainWindow() override {}
   void ShowMessage(std::string_view, std::string_view) override {}
-  std::optional<std::string> ChooseFromList(cv::ListDialogKind, const std::vector<std::string>& names,
+  std::optional<std::string> ChooseFromList(cv::ListDialogKind,
+                                            const std::vector<std::string>& names,
                                             std::string_view) override {
     const std::uint8_t a = Answer();
     if (a == 0 || names.empty()) return std::nullopt;
@@ -86,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.settings = cv::DecodeSettings(image);
   auto chart = std::make_unique<cv::ChartState>();
   cv::TimerState timer;
-  cv::CommandContext ctx{state, *chart, timer, nullptr, (data[0] & 64) != 0, "/nonexistent/LOCATION.CVA",
-                         "/nonexistent"};
+  cv::CommandContext ctx{state, *chart, timer};
+  ctx.planetaryTermsPresent = (data[0] & 64) != 0;
+  ctx.locationFile = "/nonexistent/LOCATION.CVA";
+  ctx.currentDir = "/nonexistent";
   QuietHost host;
   host.ctx = &ctx;
   const std::uint8_t* rest = data + pos;
@@ -99,9 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int id = 100 + rest[i] + (rest[i + 1] & 1) * 256;
     if (id == 102 || id == 103 || id == 104 || id == 243) continue;
     switch (rest[i + 1] % 5) {
-      case 0: cv::OnTimer(state, *chart, timer, host, host); break;
-      case 1: cv::OnPanelButton(id - 100 + 170, rest[i] & 1, ctx, host); break;
-      default: cv::OnCommand(id, ctx, host); break;
+      case 0:
+        cv::OnTimer(state, *chart, timer, host, host);
+        break;
+      case 1:
+        cv::OnPanelButton(id - 100 + 170, rest[i] & 1, ctx, host);
+        break;
+      default:
+        cv::OnCommand(id, ctx, host);
+        break;
     }
   }
   return 0;

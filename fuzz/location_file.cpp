@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (places.size() > static_cast<std::size_t>(cv::kMaxLocations)) std::abort();
   for (const cv::LocationEntry& p : places) {
     if (p.name.size() > cv::kLocationNameLength) std::abort();
-    if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude) || !std::isfinite(p.timeZone)) std::abort();
+    if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude) || !std::isfinite(p.timeZone))
+      std::abort();
   }
   return 0;
 }

@@ -58,7 +58,8 @@ class TextCursor {
   // Up to `limit` characters before the line end.
   std::string ReadUpToLineEnd(std::size_t limit) {
     std::string out;
-    while (!AtEnd() && out.size() < limit && text_[pos_] != '\r' && text_[pos_] != '\n') out += text_[pos_++];
+    while (!AtEnd() && out.size() < limit && text_[pos_] != '\r' && text_[pos_] != '\n')
+      out += text_[pos_++];
     return out;
   }
   void SkipLine() {
@@ -67,7 +68,9 @@ class TextCursor {
   }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+  static bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   std::string text_;
   std::size_t pos_ = 0;
@@ -91,7 +94,8 @@ bool ReadLocationText(std::istream& in, std::vector<LocationEntry>& out) {
     cursor.SkipBlanks();
     if (cursor.AtEnd() || places.size() >= static_cast<std::size_t>(kMaxLocations)) break;
     LocationEntry e;
-    if (!cursor.ReadNumber(e.latitude) || !cursor.ReadNumber(e.longitude) || !cursor.ReadNumber(e.timeZone))
+    if (!cursor.ReadNumber(e.latitude) || !cursor.ReadNumber(e.longitude) ||
+        !cursor.ReadNumber(e.timeZone))
       return false;
     if (!cursor.ReadChar()) return false;
     e.name = cursor.ReadUpToLineEnd(kLocationNameLength);
@@ -108,8 +112,8 @@ bool ReadLocationFile(const std::string& path, std::vector<LocationEntry>& out) 
   return ReadLocationText(in, out);
 }
 
-bool ApplyCityChoice(const std::vector<LocationEntry>& places, std::string_view name, double& latitude,
-                     double& longitude, double& timeZone) {
+bool ApplyCityChoice(const std::vector<LocationEntry>& places, std::string_view name,
+                     double& latitude, double& longitude, double& timeZone) {
   bool found = false;
   for (const LocationEntry& e : places) {
     if (e.name != name) continue;
@@ -131,7 +135,8 @@ void ByCityCommand(CommandContext& ctx, CommandHost& host) {
   names.reserve(places.size());
   for (const LocationEntry& e : places) names.push_back(e.name);
   Settings& s = ctx.state.settings;
-  const std::optional<std::string> choice = host.ChooseFromList(ListDialogKind::kByCityTown, names, s.cityName.Text());
+  const std::optional<std::string> choice =
+      host.ChooseFromList(ListDialogKind::kByCityTown, names, s.cityName.Text());
   if (!choice || choice->empty()) return;
   double latitude = s.latitude, longitude = s.longitude, timeZone = s.timeZone;
   if (!ApplyCityChoice(places, *choice, latitude, longitude, timeZone)) return;

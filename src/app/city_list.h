@@ -41,8 +41,8 @@ inline constexpr std::string_view kLocationFileErrorText =
 // Applies a chosen name: every entry named exactly `name` sets the location
 // (the last one wins). False, nothing changed, when no entry has that name.
 // The caller has taken the undo copy.
-bool ApplyCityChoice(const std::vector<LocationEntry>& places, std::string_view name, double& latitude,
-                     double& longitude, double& timeZone);
+bool ApplyCityChoice(const std::vector<LocationEntry>& places, std::string_view name,
+                     double& latitude, double& longitude, double& timeZone);
 
 // Command 109: reads the file, offers the names (current cityName first
 // choice), and on a choice: SaveUndo, cityName, locationByCity := 1, the

@@ -86,8 +86,11 @@ struct ZoomRow {
   int id;
   double field;
 };
-constexpr ZoomRow kZooms[] = {
-    {cmd::kZoomInFull, 2}, {cmd::kZoomTo15, 15}, {cmd::kZoomTo45, 45}, {cmd::kZoomTo90, 90}, {cmd::kZoomOutFull, 180}};
+constexpr ZoomRow kZooms[] = {{cmd::kZoomInFull, 2},
+                              {cmd::kZoomTo15, 15},
+                              {cmd::kZoomTo45, 45},
+                              {cmd::kZoomTo90, 90},
+                              {cmd::kZoomOutFull, 180}};
 
 void FinishSwitch(After after, CommandContext& ctx, CommandHost& host) {
   const Settings& s = ctx.state.settings;
@@ -100,7 +103,9 @@ void FinishSwitch(After after, CommandContext& ctx, CommandHost& host) {
       host.SyncDisplayButtons();
       Redraw(host);
       break;
-    case After::kRedraw: Redraw(host); break;
+    case After::kRedraw:
+      Redraw(host);
+      break;
     case After::kRedrawIfGrid:
       if (s.showGrid) Redraw(host);
       break;
@@ -143,8 +148,12 @@ bool CurrentPlace(Body body, int index, CommandContext& ctx, CommandHost& host, 
   BodyPositionCache& cache = ctx.chart.bodies;
   BodyPlace* place = nullptr;
   switch (body) {
-    case Body::kSun: place = &cache.sun; break;
-    case Body::kMoon: place = &cache.moon; break;
+    case Body::kSun:
+      place = &cache.sun;
+      break;
+    case Body::kMoon:
+      place = &cache.moon;
+      break;
     case Body::kPlanet:
       if (index < 0 || index >= static_cast<int>(kPlanetCount)) return false;
       place = &cache.planets[static_cast<std::size_t>(index)];
@@ -161,9 +170,15 @@ bool CurrentPlace(Body body, int index, CommandContext& ctx, CommandHost& host, 
     BodyPlace fresh;
     bool ok = false;
     switch (body) {
-      case Body::kSun: ok = ComputeSunPlace(fresh, q, *ctx.engine); break;
-      case Body::kMoon: ok = ComputeMoonPlace(fresh, q, *ctx.engine); break;
-      case Body::kPlanet: ok = ComputePlanetPlace(fresh, index, q, *ctx.engine); break;
+      case Body::kSun:
+        ok = ComputeSunPlace(fresh, q, *ctx.engine);
+        break;
+      case Body::kMoon:
+        ok = ComputeMoonPlace(fresh, q, *ctx.engine);
+        break;
+      case Body::kPlanet:
+        ok = ComputePlanetPlace(fresh, index, q, *ctx.engine);
+        break;
       case Body::kOrbit:
         ok = ctx.planetaryTermsPresent && ComputeOrbitPlace(fresh, index, s.orbits, q, *ctx.engine);
         break;
@@ -199,7 +214,8 @@ void DefineOrbits(CommandContext& ctx, CommandHost& host) {
   for (;;) {
     std::vector<std::string> names;
     for (const OrbitEntry& e : s.orbits) names.push_back(e.name.Text());
-    const std::optional<std::string> choice = host.ChooseFromList(ListDialogKind::kCometAsteroid, names, {});
+    const std::optional<std::string> choice =
+        host.ChooseFromList(ListDialogKind::kCometAsteroid, names, {});
     if (!choice || choice->empty()) break;
     const auto found = std::find(names.begin(), names.end(), *choice);
     if (found == names.end()) break;
@@ -248,12 +264,17 @@ void AfterSettingsDialog(int id, CommandContext& ctx, CommandHost& host) {
       Redraw(host);
       host.RefreshLocationFields();
       break;
-    case cmd::kEnterTimeStep: StepDisplay(ctx, host); break;
-    case cmd::kAnimationSpeed: break;
+    case cmd::kEnterTimeStep:
+      StepDisplay(ctx, host);
+      break;
+    case cmd::kAnimationSpeed:
+      break;
     case cmd::kMaximumTrails:
       if (s.trailsOn) Redraw(host);
       break;
-    case cmd::kMagnitudeLimit: Redraw(host); break;
+    case cmd::kMagnitudeLimit:
+      Redraw(host);
+      break;
     case cmd::kObjectSelection:
       if (s.showDeepSky) Redraw(host);
       break;
@@ -267,21 +288,35 @@ void AfterSettingsDialog(int id, CommandContext& ctx, CommandHost& host) {
       Redraw(host);
       break;
     case cmd::kFieldSize:
-    case cmd::kSetFieldOfView: Redraw(host); break;
+    case cmd::kSetFieldOfView:
+      Redraw(host);
+      break;
     case cmd::kCentreOnRaDec:
-    case cmd::kCentreOnAzAlt: RedrawWithMarker(host); break;
-    default: break;
+    case cmd::kCentreOnAzAlt:
+      RedrawWithMarker(host);
+      break;
+    default:
+      break;
   }
 }
 
 void TelescopeToggle(int id, CommandContext& ctx, CommandHost& host) {
   Settings& s = ctx.state.settings;
   switch (id) {
-    case cmd::kScopeShowPosition: Toggle(s.scopeShowPosition); break;
-    case cmd::kScopeShowCoordinates: Toggle(s.scopeShowCoordinates); break;
-    case cmd::kTrackTelescope: Toggle(s.trackTelescope); break;
-    case cmd::kTelescopeControl: Toggle(s.scopeControlPanel); break;
-    default: return;
+    case cmd::kScopeShowPosition:
+      Toggle(s.scopeShowPosition);
+      break;
+    case cmd::kScopeShowCoordinates:
+      Toggle(s.scopeShowCoordinates);
+      break;
+    case cmd::kTrackTelescope:
+      Toggle(s.trackTelescope);
+      break;
+    case cmd::kTelescopeControl:
+      Toggle(s.scopeControlPanel);
+      break;
+    default:
+      return;
   }
   MarkSettingsChanged(ctx.state);
   RefreshMenuState(ctx, host);
@@ -310,7 +345,8 @@ bool HandleTimeCommand(int id, CommandContext& ctx, CommandHost& host) {
       Undoable(ctx, host, [&](Settings& st) { st.clock24h = id == cmd::kClock24h ? 1 : 0; });
       host.RefreshDateTimeFields();
       return true;
-    default: return false;
+    default:
+      return false;
   }
   MarkSettingsChanged(ctx.state);
   ctx.chart.recomputeNeeded = true;
@@ -330,7 +366,9 @@ bool HandleAnimationCommand(int id, CommandContext& ctx, CommandHost& host) {
         st.animating = 1;
       });
       return true;
-    case cmd::kStop: Undoable(ctx, host, [](Settings& st) { st.animating = 0; }); return true;
+    case cmd::kStop:
+      Undoable(ctx, host, [](Settings& st) { st.animating = 0; });
+      return true;
     case cmd::kTimeForward:
     case cmd::kTimeReverse:
       Undoable(ctx, host, [&](Settings& st) { st.timeReverse = id == cmd::kTimeReverse ? 1 : 0; });
@@ -338,7 +376,8 @@ bool HandleAnimationCommand(int id, CommandContext& ctx, CommandHost& host) {
     case cmd::kStepIncrease:
     case cmd::kStepDecrease: {
       const int delta = id == cmd::kStepIncrease ? 1 : -1;
-      s.timeStepIndex = static_cast<std::int16_t>(std::clamp(s.timeStepIndex + delta, 0, kTimeStepCount - 1));
+      s.timeStepIndex =
+          static_cast<std::int16_t>(std::clamp(s.timeStepIndex + delta, 0, kTimeStepCount - 1));
       s.manualStepUnit = 0;
       StepDisplay(ctx, host);
       MarkSettingsChanged(ctx.state);
@@ -367,7 +406,9 @@ bool HandleAnimationCommand(int id, CommandContext& ctx, CommandHost& host) {
     case cmd::kLockAzAlt:
     case cmd::kLockSun:
     case cmd::kLockMoon:
-      Undoable(ctx, host, [&](Settings& st) { st.lockMode = static_cast<std::uint8_t>(id - cmd::kLockRaDec); });
+      Undoable(ctx, host, [&](Settings& st) {
+        st.lockMode = static_cast<std::uint8_t>(id - cmd::kLockRaDec);
+      });
       return true;
     case cmd::kLockOrbit: {
       if (!ctx.planetaryTermsPresent) return true;
@@ -376,7 +417,8 @@ bool HandleAnimationCommand(int id, CommandContext& ctx, CommandHost& host) {
         host.Beep();
         return true;
       }
-      const std::optional<std::string> choice = host.ChooseFromList(ListDialogKind::kCometAsteroid, names, {});
+      const std::optional<std::string> choice =
+          host.ChooseFromList(ListDialogKind::kCometAsteroid, names, {});
       if (!choice || choice->empty()) return true;
       const int entry = FindEnabledOrbit(s, *choice);
       if (entry > 0) LockOnBody(entry + 9, ctx, host);
@@ -412,12 +454,13 @@ bool HandleCentreCommand(int id, CommandContext& ctx, CommandHost& host) {
       host.Beep();
       return true;
     }
-    const std::optional<std::string> choice = host.ChooseFromList(ListDialogKind::kCometAsteroid, names, {});
+    const std::optional<std::string> choice =
+        host.ChooseFromList(ListDialogKind::kCometAsteroid, names, {});
     if (!choice || choice->empty()) return true;
     const int entry = FindEnabledOrbit(s, *choice);
     if (entry > 0) CentreOnBody(Body::kOrbit, entry, ctx, host);
-  } else if (id == cmd::kCentreOnConstellation || id == cmd::kCentreOnBrightStar || id == cmd::kCentreOnMessier ||
-             id == cmd::kDatabaseSearch) {
+  } else if (id == cmd::kCentreOnConstellation || id == cmd::kCentreOnBrightStar ||
+             id == cmd::kCentreOnMessier || id == cmd::kDatabaseSearch) {
     const std::optional<CentreTarget> target = host.ChooseCentreTarget(id);
     if (!target) return true;
     SaveUndo(ctx.state, host);
@@ -431,8 +474,12 @@ bool HandleCentreCommand(int id, CommandContext& ctx, CommandHost& host) {
 
 bool HandleFileCommand(int id, CommandContext& ctx, CommandHost& host) {
   switch (id) {
-    case cmd::kExit: host.CloseMainWindow(); return true;
-    case cmd::kSave: SaveCommand(ctx.state, host); return true;
+    case cmd::kExit:
+      host.CloseMainWindow();
+      return true;
+    case cmd::kSave:
+      SaveCommand(ctx.state, host);
+      return true;
     case cmd::kSaveAs: {
       const std::optional<std::string> chosen = host.ChooseFile(FileDialogKind::kSettingsSave);
       if (chosen && SaveAsCommand(ctx.state, *chosen, ctx.currentDir, host)) host.RebuildCaption();
@@ -440,7 +487,8 @@ bool HandleFileCommand(int id, CommandContext& ctx, CommandHost& host) {
     }
     case cmd::kOpen: {
       const std::optional<std::string> chosen = host.ChooseFile(FileDialogKind::kSettingsOpen);
-      if (chosen && OpenCommand(ctx.state, *chosen, ctx.currentDir, host)) ApplyLoadedSettings(ctx, host);
+      if (chosen && OpenCommand(ctx.state, *chosen, ctx.currentDir, host))
+        ApplyLoadedSettings(ctx, host);
       return true;
     }
     case cmd::kRevert:
@@ -466,7 +514,8 @@ bool HandleFileCommand(int id, CommandContext& ctx, CommandHost& host) {
         host.RefreshLocationFields();
       }
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -477,7 +526,8 @@ void RefreshMenuState(CommandContext& ctx, CommandHost& host) {
   in.undoAvailable = ctx.state.undoAvailable;
   in.planetaryTermsPresent = ctx.planetaryTermsPresent;
   in.telescopeMode = host.TelescopeMode();
-  for (std::size_t i = 0; i < kSubsystemCount; ++i) in.available[i] = host.SubsystemAvailable(static_cast<Subsystem>(i));
+  for (std::size_t i = 0; i < kSubsystemCount; ++i)
+    in.available[i] = host.SubsystemAvailable(static_cast<Subsystem>(i));
   const MenuState menu = UpdateMenuState(in);
   host.ApplyMenuState(menu);
   host.ShowStepText(menu.stepStatusText);
@@ -492,18 +542,21 @@ void ApplyLoadedSettings(CommandContext& ctx, CommandHost& host) {
   RefreshMenuState(ctx, host);
   host.RebuildCaption();
   host.RecreateOffscreenImage();
-  if (s.manualTime == 0 && s.lockMode == 1) host.PaintChart(DrawingMode::kClockUpdate, false);
-  else Redraw(host);
+  if (s.manualTime == 0 && s.lockMode == 1)
+    host.PaintChart(DrawingMode::kClockUpdate, false);
+  else
+    Redraw(host);
   host.RecheckImageViewer();
   host.RefreshLocationFields();
   host.SyncDisplayButtons();
 }
 
-void CentreOnHorizon(double azimuthDeg, double altitudeDeg, CommandContext& ctx, CommandHost& host) {
+void CentreOnHorizon(double azimuthDeg, double altitudeDeg, CommandContext& ctx,
+                     CommandHost& host) {
   Settings& s = ctx.state.settings;
   const DateTime ut = CurrentUniversalTime(s, host);
-  const EquatorialCoords eq =
-      HorizontalToEquatorial(azimuthDeg, altitudeDeg, ut, s.latitude, s.longitude, HorizonOptionsFrom(s));
+  const EquatorialCoords eq = HorizontalToEquatorial(azimuthDeg, altitudeDeg, ut, s.latitude,
+                                                     s.longitude, HorizonOptionsFrom(s));
   SaveUndo(ctx.state, host);
   SetChartCentre(s, eq.ra, eq.dec);
   RedrawWithMarker(host);
@@ -583,7 +636,8 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
     case cmd::kShowMoon: {
       const bool sun = id == cmd::kShowSun;
       Undoable(ctx, host, [&](Settings& st) { Toggle(sun ? st.showSun : st.showMoon); });
-      if ((sun ? s.showSun : s.showMoon) == 0) ClearBodyTrail(ctx, sun ? kSunTrailSlot : kMoonTrailSlot);
+      if ((sun ? s.showSun : s.showMoon) == 0)
+        ClearBodyTrail(ctx, sun ? kSunTrailSlot : kMoonTrailSlot);
       if (s.showSolarSystem) Redraw(host);
       return true;
     }
@@ -598,30 +652,38 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
         host.Beep();
         return true;
       }
-      Undoable(ctx, host, [&](Settings& st) { st.continuousDrawing = id == cmd::kContinuousDrawing ? 1 : 0; });
+      Undoable(ctx, host,
+               [&](Settings& st) { st.continuousDrawing = id == cmd::kContinuousDrawing ? 1 : 0; });
       host.RecreateOffscreenImage();
       Redraw(host);
       return true;
     case cmd::kDefineOrbits:
       if (ctx.planetaryTermsPresent) DefineOrbits(ctx, host);
       return true;
-    case cmd::kByCity: ByCityCommand(ctx, host); return true;
+    case cmd::kByCity:
+      ByCityCommand(ctx, host);
+      return true;
     case cmd::kScopeShowPosition:
-    case cmd::kTrackTelescope: TelescopeToggle(id, ctx, host); return true;
+    case cmd::kTrackTelescope:
+      TelescopeToggle(id, ctx, host);
+      return true;
     case cmd::kScopeShowCoordinates:
     case cmd::kTelescopeControl:
       TelescopeToggle(id, ctx, host);
       host.RunSubsystemCommand(Subsystem::kTelescope, id);
       return true;
-    case cmd::kCurrentStep: return true;
-    default: break;
+    case cmd::kCurrentStep:
+      return true;
+    default:
+      break;
   }
 
   if (routed) {
     const bool stored = host.RunSubsystemCommand(subsystem, id);
     if (subsystem == Subsystem::kSettingsDialogs && stored) AfterSettingsDialog(id, ctx, host);
     if (subsystem == Subsystem::kImageViewer && stored) host.RecheckImageViewer();
-    if (subsystem == Subsystem::kTelescope || subsystem == Subsystem::kPrinting) RefreshMenuState(ctx, host);
+    if (subsystem == Subsystem::kTelescope || subsystem == Subsystem::kPrinting)
+      RefreshMenuState(ctx, host);
     return true;
   }
   return false;
@@ -635,13 +697,26 @@ void OnPanelButton(int buttonId, bool checked, CommandContext& ctx, CommandHost&
       host.FocusMainWindow();
       StepTime(buttonId == cmd::kButtonStepForward ? 1 : -1, ctx.state, ctx.chart, host, host);
       return;
-    case cmd::kButtonStars: field = &Settings::showStars; break;
-    case cmd::kButtonDeepSky: field = &Settings::showDeepSky; break;
-    case cmd::kButtonSolarSystem: field = &Settings::showSolarSystem; break;
-    case cmd::kButtonGrid: field = &Settings::showGrid; break;
-    case cmd::kButtonLines: field = &Settings::showLines; break;
-    case cmd::kButtonLabels: field = &Settings::showLabels; break;
-    default: return;
+    case cmd::kButtonStars:
+      field = &Settings::showStars;
+      break;
+    case cmd::kButtonDeepSky:
+      field = &Settings::showDeepSky;
+      break;
+    case cmd::kButtonSolarSystem:
+      field = &Settings::showSolarSystem;
+      break;
+    case cmd::kButtonGrid:
+      field = &Settings::showGrid;
+      break;
+    case cmd::kButtonLines:
+      field = &Settings::showLines;
+      break;
+    case cmd::kButtonLabels:
+      field = &Settings::showLabels;
+      break;
+    default:
+      return;
   }
   SaveUndo(ctx.state, host);
   ctx.state.settings.*field = checked ? 1 : 0;

@@ -76,7 +76,8 @@ class CommandHost : public SettingsHost, public TimeHost {
   // --- dialogs
   // ListSelectDialog: the chosen name, or nothing on Cancel. `initial` is
   // offered as the first choice.
-  virtual std::optional<std::string> ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
+  virtual std::optional<std::string> ChooseFromList(ListDialogKind kind,
+                                                    const std::vector<std::string>& names,
                                                     std::string_view initial) = 0;
   // A file-open or file-save dialog: the chosen path, or nothing on Cancel.
   virtual std::optional<std::string> ChooseFile(FileDialogKind kind) = 0;
@@ -101,13 +102,15 @@ class CommandHost : public SettingsHost, public TimeHost {
 
 // The state the commands work on, owned by the main window.
 struct CommandContext {
+  CommandContext(SettingsState& s, ChartState& c, TimerState& t) : state(s), chart(c), timer(t) {}
+
   SettingsState& state;
   ChartState& chart;
   TimerState& timer;
   const BodyEngine* engine = nullptr;  // null: body positions cannot be computed
   bool planetaryTermsPresent = false;
-  std::string locationFile;           // LOCATION.CVA, full path expanded at start-up
-  std::filesystem::path currentDir;   // relative file names expand against it
+  std::string locationFile;          // LOCATION.CVA, full path expanded at start-up
+  std::filesystem::path currentDir;  // relative file names expand against it
 };
 
 // Runs command `id` (menu item or accelerator). Ids without a handler do

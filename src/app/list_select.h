@@ -14,8 +14,8 @@ struct ListDialogSpec {
   std::string resourceName;  // e.g. "BYCITYTOWN", the dialog's object name
   std::string title;         // window title
   std::vector<std::string> items;
-  std::string initial;       // the item selected when the dialog opens (exact text), may be empty
-  bool sorted = false;       // the list box sorts its items (case-insensitively, as typed otherwise)
+  std::string initial;  // the item selected when the dialog opens (exact text), may be empty
+  bool sorted = false;  // the list box sorts its items (case-insensitively, as typed otherwise)
 };
 
 // Items in the order the list box shows them: as given, or sorted ignoring

@@ -16,16 +16,17 @@ constexpr int kMenuIds[] = {
     // Edit
     150,
     // Set
-    110, 141, 111, 238, 138, 139, 140, 105, 109, 192, 189, 193, 194, 195, 196, 300, 213, 228, 130, 131,
+    110, 141, 111, 238, 138, 139, 140, 105, 109, 192, 189, 193, 194, 195, 196, 300, 213, 228, 130,
+    131,
     // Field
-    218, 219, 220, 221, 222, 223, 112, 113, 160, 170, 171, 118, 119, 120, 226, 121, 122, 123, 124, 132, 133,
-    137, 134, 135, 136, 235, 231, 214, 215, 256, 229, 230, 201, 116, 224, 225, 212, 117,
+    218, 219, 220, 221, 222, 223, 112, 113, 160, 170, 171, 118, 119, 120, 226, 121, 122, 123, 124,
+    132, 133, 137, 134, 135, 136, 235, 231, 214, 215, 256, 229, 230, 201, 116, 224, 225, 212, 117,
     // Center
-    191, 198, 143, 144, 145, 168, 169, 146, 161, 162, 163, 164, 165, 166, 167, 301, 151, 152, 153, 154, 155,
-    156, 157, 158, 159, 148,
+    191, 198, 143, 144, 145, 168, 169, 146, 161, 162, 163, 164, 165, 166, 167, 301, 151, 152, 153,
+    154, 155, 156, 157, 158, 159, 148,
     // Animation
-    127, 128, 172, 173, 210, 211, 216, 217, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 302,
-    125, 126, 227, 174, 175, 176, 129,
+    127, 128, 172, 173, 210, 211, 216, 217, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,
+    188, 302, 125, 126, 227, 174, 175, 176, 129,
     // Miscellaneous
     242, 240, 246, 247, 248, 249, 250, 251, 252, 253, 258, 259, 260, 254, 255, 239,
     // Help
@@ -39,12 +40,14 @@ struct SubsystemRow {
 const SubsystemRow kSubsystemRows[] = {
     {Subsystem::kSettingsDialogs,
      {cmd::kEnterLocalTime, cmd::kEnterUniversalTime, cmd::kEnterTimeStep, cmd::kAnimationSpeed,
-      cmd::kMaximumTrails, cmd::kMagnitudeLimit, cmd::kObjectSelection, cmd::kPlanets, cmd::kSetColours,
-      cmd::kFieldSize, cmd::kSetFieldOfView, cmd::kCentreOnRaDec, cmd::kCentreOnAzAlt, cmd::kByLatLong,
-      cmd::kDefineOrbits, cmd::kChartSetup}},
+      cmd::kMaximumTrails, cmd::kMagnitudeLimit, cmd::kObjectSelection, cmd::kPlanets,
+      cmd::kSetColours, cmd::kFieldSize, cmd::kSetFieldOfView, cmd::kCentreOnRaDec,
+      cmd::kCentreOnAzAlt, cmd::kByLatLong, cmd::kDefineOrbits, cmd::kChartSetup}},
     {Subsystem::kCentreLists,
-     {cmd::kCentreOnConstellation, cmd::kCentreOnBrightStar, cmd::kCentreOnMessier, cmd::kDatabaseSearch}},
-    {Subsystem::kInfoDialogs, {cmd::kSunMoonData, cmd::kJulianDate, cmd::kAbout, cmd::kCredits, cmd::kOtherCredits}},
+     {cmd::kCentreOnConstellation, cmd::kCentreOnBrightStar, cmd::kCentreOnMessier,
+      cmd::kDatabaseSearch}},
+    {Subsystem::kInfoDialogs,
+     {cmd::kSunMoonData, cmd::kJulianDate, cmd::kAbout, cmd::kCredits, cmd::kOtherCredits}},
     {Subsystem::kImageViewer, {cmd::kShowImagesSetup}},
     {Subsystem::kPrinting, {cmd::kPrintChart, cmd::kPrinterSetup}},
     {Subsystem::kTelescope,
@@ -159,22 +162,35 @@ MenuState UpdateMenuState(const MenuInputs& in) {
   for (int id = cmd::kLockRaDec; id <= cmd::kLockPluto; ++id) check(id, false);
   check(cmd::kLockOrbit, false);
   switch (s.lockMode) {
-    case 0: check(cmd::kLockRaDec, true); break;
-    case 1: check(cmd::kLockAzAlt, true); break;
-    case 2: check(cmd::kLockSun, true); break;
-    case 3: check(cmd::kLockMoon, true); break;
-    case 4:
-      if (s.lockObject <= 7) check(cmd::kLockMercury + s.lockObject, true);
-      else if (s.lockObject >= 10 && s.lockObject <= 59) check(cmd::kLockOrbit, true);
+    case 0:
+      check(cmd::kLockRaDec, true);
       break;
-    default: break;
+    case 1:
+      check(cmd::kLockAzAlt, true);
+      break;
+    case 2:
+      check(cmd::kLockSun, true);
+      break;
+    case 3:
+      check(cmd::kLockMoon, true);
+      break;
+    case 4:
+      if (s.lockObject <= 7)
+        check(cmd::kLockMercury + s.lockObject, true);
+      else if (s.lockObject >= 10 && s.lockObject <= 59)
+        check(cmd::kLockOrbit, true);
+      break;
+    default:
+      break;
   }
 
   // 7. High Accuracy and the options it carries.
   const bool highInEffect = in.planetaryTermsPresent && s.highAccuracy == 1;
-  item(cmd::kHighAccuracy) = {in.planetaryTermsPresent, highInEffect, std::string(kHighAccuracyMenuText)};
-  const std::pair<int, std::string_view> options[] = {
-      {cmd::kNutation, kNutationMenuText}, {cmd::kAberration, kAberrationMenuText}, {cmd::kLightTime, kLightTimeMenuText}};
+  item(cmd::kHighAccuracy) = {in.planetaryTermsPresent, highInEffect,
+                              std::string(kHighAccuracyMenuText)};
+  const std::pair<int, std::string_view> options[] = {{cmd::kNutation, kNutationMenuText},
+                                                      {cmd::kAberration, kAberrationMenuText},
+                                                      {cmd::kLightTime, kLightTimeMenuText}};
   for (const auto& [id, text] : options) {
     item(id).enabled = highInEffect;
     item(id).text = text;

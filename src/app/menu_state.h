@@ -17,12 +17,13 @@ namespace cv {
 // Subsystems outside the program's core that some commands need. While one
 // is not part of the program, its commands are greyed.
 enum class Subsystem : int {
-  kSettingsDialogs = 0,  // the dialogs that edit settings (time, field, colours, orbits, chart setup...)
-  kCentreLists,          // centre on constellation / bright star / Messier, database search
-  kInfoDialogs,          // Sun and Moon Data, Julian Date, About, credits
-  kImageViewer,          // Show Images Setup
-  kPrinting,             // Print Chart, Printer Setup
-  kTelescope,            // LX200 and encoder interface
+  kSettingsDialogs =
+      0,         // the dialogs that edit settings (time, field, colours, orbits, chart setup...)
+  kCentreLists,  // centre on constellation / bright star / Messier, database search
+  kInfoDialogs,  // Sun and Moon Data, Julian Date, About, credits
+  kImageViewer,  // Show Images Setup
+  kPrinting,     // Print Chart, Printer Setup
+  kTelescope,    // LX200 and encoder interface
 };
 inline constexpr std::size_t kSubsystemCount = 6;
 using SubsystemAvailability = std::array<bool, kSubsystemCount>;

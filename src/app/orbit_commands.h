@@ -11,8 +11,10 @@ class CommandHost;
 struct CommandContext;
 
 // Messages (caption "CVA Error").
-inline constexpr std::string_view kOrbitLoadFailedText = "Orbit file could not\r\nbe found or is incompatible!";
-inline constexpr std::string_view kOrbitSaveFailedText = "Orbit file could not\r\nbe saved due to a disk error!";
+inline constexpr std::string_view kOrbitLoadFailedText =
+    "Orbit file could not\r\nbe found or is incompatible!";
+inline constexpr std::string_view kOrbitSaveFailedText =
+    "Orbit file could not\r\nbe saved due to a disk error!";
 
 // Loads `path` into the orbit entries of the live settings (records before a
 // failing one stay stored), shows the failure message, and then, whether it

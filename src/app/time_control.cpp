@@ -23,18 +23,30 @@ struct StepTable {
 
 const StepTable& Table() {
   static const StepTable table{{
-      {"1 min", AsFloat48(1.0 / 1440.0)},    {"2 mins", AsFloat48(2.0 / 1440.0)},
-      {"5 mins", AsFloat48(5.0 / 1440.0)},   {"10 mins", AsFloat48(10.0 / 1440.0)},
-      {"15 mins", AsFloat48(15.0 / 1440.0)}, {"30 mins", AsFloat48(30.0 / 1440.0)},
-      {"45 mins", 0.03125},                  {"1 hour", AsFloat48(1.0 / 24.0)},
-      {"2 hours", AsFloat48(2.0 / 24.0)},    {"4 hours", AsFloat48(4.0 / 24.0)},
-      {"6 hours", 0.25},                     {"12 hours", 0.5},
-      {"1 day", 1},                          {"2 days", 2},
-      {"4 days", 4},                         {"7 days", 7},
-      {"14 days", 14},                       {"30 days", 30},
-      {"2 months", 60},                      {"3 months", 91},
-      {"6 months", 182},                     {"1 year", 365},
-      {"2 years", 730},                      {"4 years", 1461},
+      {"1 min", AsFloat48(1.0 / 1440.0)},
+      {"2 mins", AsFloat48(2.0 / 1440.0)},
+      {"5 mins", AsFloat48(5.0 / 1440.0)},
+      {"10 mins", AsFloat48(10.0 / 1440.0)},
+      {"15 mins", AsFloat48(15.0 / 1440.0)},
+      {"30 mins", AsFloat48(30.0 / 1440.0)},
+      {"45 mins", 0.03125},
+      {"1 hour", AsFloat48(1.0 / 24.0)},
+      {"2 hours", AsFloat48(2.0 / 24.0)},
+      {"4 hours", AsFloat48(4.0 / 24.0)},
+      {"6 hours", 0.25},
+      {"12 hours", 0.5},
+      {"1 day", 1},
+      {"2 days", 2},
+      {"4 days", 4},
+      {"7 days", 7},
+      {"14 days", 14},
+      {"30 days", 30},
+      {"2 months", 60},
+      {"3 months", 91},
+      {"6 months", 182},
+      {"1 year", 365},
+      {"2 years", 730},
+      {"4 years", 1461},
   }};
   return table;
 }
@@ -56,12 +68,19 @@ double CurrentStepDays(const Settings& s) {
   const double v = s.manualStepValue;
   switch (s.manualStepUnit) {
     case 0:
-      return s.timeStepIndex >= 0 && s.timeStepIndex < kTimeStepCount ? Table().entries[s.timeStepIndex].days : 0.0;
-    case 1: return std::isfinite(v) ? v / 1440.0 : 0.0;
-    case 2: return std::isfinite(v) ? v / 24.0 : 0.0;
-    case 3: return std::isfinite(v) ? v : 0.0;
-    case 4: return std::isfinite(v) ? v * 365.25 : 0.0;
-    default: return 0.0;
+      return s.timeStepIndex >= 0 && s.timeStepIndex < kTimeStepCount
+                 ? Table().entries[s.timeStepIndex].days
+                 : 0.0;
+    case 1:
+      return std::isfinite(v) ? v / 1440.0 : 0.0;
+    case 2:
+      return std::isfinite(v) ? v / 24.0 : 0.0;
+    case 3:
+      return std::isfinite(v) ? v : 0.0;
+    case 4:
+      return std::isfinite(v) ? v * 365.25 : 0.0;
+    default:
+      return 0.0;
   }
 }
 
@@ -73,14 +92,16 @@ std::string StepStatusText(const Settings& s) {
 std::string StepMenuText(const Settings& s) {
   if (s.manualStepUnit == 0) return "Step: " + std::string(TimeStepName(s.timeStepIndex));
   char value[512];
-  std::snprintf(value, sizeof value, "%.3f", std::isfinite(s.manualStepValue) ? s.manualStepValue : 0.0);
+  std::snprintf(value, sizeof value, "%.3f",
+                std::isfinite(s.manualStepValue) ? s.manualStepValue : 0.0);
   std::string text = "Step: " + std::string(value);
   if (s.manualStepUnit <= 4) text += " " + std::string(kUnitTexts[s.manualStepUnit]);
   return text;
 }
 
 void SetChartCentre(Settings& s, double raHours, double decDeg) {
-  std::int32_t ra = NearestInt(std::isfinite(raHours) ? std::fmod(raHours, 24.0) * kRaCodesPerHour : 0.0);
+  std::int32_t ra =
+      NearestInt(std::isfinite(raHours) ? std::fmod(raHours, 24.0) * kRaCodesPerHour : 0.0);
   ra %= kRaCodeFullCircle;
   if (ra < 0) ra += kRaCodeFullCircle;
   s.centreRa = static_cast<std::uint16_t>(ra);
@@ -148,7 +169,8 @@ int OnTimer(SettingsState& state, ChartState& chart, TimerState& timer, Settings
     const bool identifyOpen = host.IdentifyWindowOpen();
     if (s.manualTime == 0 && !identifyOpen) {
       const DateTime now = host.SystemLocalTime();
-      const double elapsed = (DateTimeToJulianDay(now) - DateTimeToJulianDay(StoredTime(s))) * 86400.0;
+      const double elapsed =
+          (DateTimeToJulianDay(now) - DateTimeToJulianDay(StoredTime(s))) * 86400.0;
       // Either way: a system clock set back must refresh the chart too.
       if (std::fabs(elapsed) > kClockRefreshSeconds && s.animating == 0) {
         chart.recomputeNeeded = true;
@@ -168,8 +190,10 @@ int OnTimer(SettingsState& state, ChartState& chart, TimerState& timer, Settings
   }
   const bool animating = s.animating != 0;
   int period = kSlowTickMs;
-  if (animating && s.animationDelay <= 0 && !host.IdentifyWindowOpen()) period = kFastTickMs;
-  else if (!animating && host.TelescopeEnabled()) period = kFastTickMs;
+  if (animating && s.animationDelay <= 0 && !host.IdentifyWindowOpen())
+    period = kFastTickMs;
+  else if (!animating && host.TelescopeEnabled())
+    period = kFastTickMs;
   host.TelescopePoll();
   return period;
 }

@@ -21,7 +21,9 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-std::string ErrnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
+std::string ErrnoText(const char* what, int err) {
+  return std::string(what) + ": " + std::strerror(err);
+}
 
 bool WriteAll(int fd, const char* data, std::size_t size, int& err) {
   while (size > 0) {
@@ -95,8 +97,8 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& tempPath, int& err) 
   static std::atomic<unsigned> counter{0};
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter.fetch_add(1)));
+    tempPath = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                      "-" + std::to_string(counter.fetch_add(1)));
     // 0666 less the umask, as a freshly created file would get.
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
@@ -130,7 +132,8 @@ bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
     return false;
   }
   std::string reason;
-  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) reason = ErrnoText("cannot copy the permissions", errno);
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
+    reason = ErrnoText("cannot copy the permissions", errno);
   if (reason.empty()) {
     int fillResult = 0;
     try {
@@ -138,8 +141,10 @@ bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
     } catch (...) {
       fillResult = -1;
     }
-    if (fillResult == -1) reason = "the contents could not be produced";
-    else if (fillResult != 0) reason = ErrnoText("write failed", fillResult);
+    if (fillResult == -1)
+      reason = "the contents could not be produced";
+    else if (fillResult != 0)
+      reason = ErrnoText("write failed", fillResult);
   }
   if (reason.empty() && ::fsync(fd) != 0) reason = ErrnoText("flush to disk failed", errno);
   if (::close(fd) != 0 && reason.empty()) reason = ErrnoText("close failed", errno);

@@ -1,9 +1,10 @@
 // Menu commands through the one dispatch: the settings they change, undo,
 // the changed mark, menus and what gets redrawn.
+#include "app/commands.h"
+
 #include <gtest/gtest.h>
 
 #include "app/command_ids.h"
-#include "app/commands.h"
 #include "astro/planet_terms.h"
 #include "chart/trails.h"
 #include "fake_host.h"
@@ -90,13 +91,17 @@ TEST(Commands, SolarSystemOffClearsTrailsForGood) {
     app.s().showSolarSystem = 1;
     app.chart.trails.count[3] = 5;
     app.chart.trails.count[kSunTrailSlot] = 2;
-    if (button) OnPanelButton(cmd::kButtonSolarSystem, false, app.ctx, app.host);
-    else app.Run(cmd::kShowSolarSystem);
+    if (button)
+      OnPanelButton(cmd::kButtonSolarSystem, false, app.ctx, app.host);
+    else
+      app.Run(cmd::kShowSolarSystem);
     EXPECT_EQ(app.s().showSolarSystem, 0);
     EXPECT_EQ(app.chart.trails.count[3], 0);
     EXPECT_EQ(app.chart.trails.count[kSunTrailSlot], 0);
-    if (button) OnPanelButton(cmd::kButtonSolarSystem, true, app.ctx, app.host);
-    else app.Run(cmd::kShowSolarSystem);
+    if (button)
+      OnPanelButton(cmd::kButtonSolarSystem, true, app.ctx, app.host);
+    else
+      app.Run(cmd::kShowSolarSystem);
     EXPECT_EQ(app.s().showSolarSystem, 1);
     EXPECT_EQ(app.chart.trails.count[3], 0) << "turning it on does not bring trails back";
   }
@@ -131,8 +136,10 @@ TEST(Commands, DrawingModeCannotChangeWhileAnimating) {
 
 TEST(Commands, DisplayButtonsSetTheirFlag) {
   const std::pair<int, std::uint8_t Settings::*> buttons[] = {
-      {cmd::kButtonStars, &Settings::showStars}, {cmd::kButtonDeepSky, &Settings::showDeepSky},
-      {cmd::kButtonGrid, &Settings::showGrid},   {cmd::kButtonLines, &Settings::showLines},
+      {cmd::kButtonStars, &Settings::showStars},
+      {cmd::kButtonDeepSky, &Settings::showDeepSky},
+      {cmd::kButtonGrid, &Settings::showGrid},
+      {cmd::kButtonLines, &Settings::showLines},
       {cmd::kButtonLabels, &Settings::showLabels}};
   for (const auto& [id, field] : buttons) {
     App app;
@@ -166,7 +173,8 @@ TEST(Commands, LockOnCometChoosesTheFirstEnabledEntryOfThatName) {
   EXPECT_EQ(app.s().lockMode, 4);
   EXPECT_EQ(app.s().lockObject, 5 + 9);
   EXPECT_TRUE(app.host.menu.Item(cmd::kLockOrbit).checked);
-  for (int id = cmd::kLockRaDec; id <= cmd::kLockPluto; ++id) EXPECT_FALSE(app.host.menu.Item(id).checked);
+  for (int id = cmd::kLockRaDec; id <= cmd::kLockPluto; ++id)
+    EXPECT_FALSE(app.host.menu.Item(id).checked);
 }
 
 TEST(Commands, CometCommandsBeepWithNothingEnabled) {

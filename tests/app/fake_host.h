@@ -31,7 +31,8 @@ class FakeHost : public CommandHost {
   void PaintChart(DrawingMode mode, bool centreMark) override {
     paints.push_back({mode, centreMark});
     // The chart stores the clock on a recomputation, as the real drawing does.
-    if (settings && settings->manualTime == 0 && mode != DrawingMode::kRepaint) SetStoredTime(*settings, clock);
+    if (settings && settings->manualTime == 0 && mode != DrawingMode::kRepaint)
+      SetStoredTime(*settings, clock);
   }
   bool IdentifyWindowOpen() override { return identifyOpen; }
   void DropIdentifyMarker() override { ++markerDrops; }
@@ -57,8 +58,11 @@ class FakeHost : public CommandHost {
   void RecheckImageViewer() override { calls.push_back("viewer"); }
   void FocusMainWindow() override { calls.push_back("focus"); }
   void CloseMainWindow() override { calls.push_back("close"); }
-  void ShowMessage(std::string_view caption, std::string_view text) override { errors.emplace_back(text); }
-  std::optional<std::string> ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
+  void ShowMessage(std::string_view caption, std::string_view text) override {
+    errors.emplace_back(text);
+  }
+  std::optional<std::string> ChooseFromList(ListDialogKind kind,
+                                            const std::vector<std::string>& names,
                                             std::string_view initial) override {
     lists.push_back({kind, names, std::string(initial)});
     if (listAnswers.empty()) return std::nullopt;
@@ -121,7 +125,7 @@ struct App {
   ChartState chart;
   TimerState timer;
   FakeHost host;
-  CommandContext ctx{state, chart, timer, nullptr, false, {}, {}};
+  CommandContext ctx{state, chart, timer};
 
   App() {
     state.settings = DefaultSettings();

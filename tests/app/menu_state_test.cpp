@@ -1,10 +1,11 @@
 // The menu state: check marks, grey states and texts derived from the settings.
+#include "app/menu_state.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "app/command_ids.h"
-#include "app/menu_state.h"
 #include "common/float48.h"
 #include "settings/settings_file.h"
 
@@ -65,8 +66,8 @@ TEST(MenuState, LockChecksOneItemOrNone) {
     int expected;  // 0: no lock item checked
   };
   const Case cases[] = {
-      {0, 0, 177}, {1, 0, 178}, {2, 0, 179}, {3, 0, 180}, {4, 0, 181}, {4, 7, 188},
-      {4, 10, 302}, {4, 59, 302}, {4, 8, 0},  {4, 9, 0},    {4, 60, 0},  {5, 0, 0},
+      {0, 0, 177},  {1, 0, 178},  {2, 0, 179}, {3, 0, 180}, {4, 0, 181}, {4, 7, 188},
+      {4, 10, 302}, {4, 59, 302}, {4, 8, 0},   {4, 9, 0},   {4, 60, 0},  {5, 0, 0},
   };
   for (const Case& c : cases) {
     Settings s = DefaultSettings();
@@ -97,7 +98,8 @@ TEST(MenuState, WithoutPlanetaryTermsOrbitAndAccuracyItemsAreGrey) {
   const MenuState low = StateOf(s, true);
   EXPECT_TRUE(low.Item(192).enabled);
   EXPECT_FALSE(low.Item(192).checked);
-  for (int id : {193, 194, 195}) EXPECT_FALSE(low.Item(id).enabled) << "item " << id << " without High Accuracy";
+  for (int id : {193, 194, 195})
+    EXPECT_FALSE(low.Item(id).enabled) << "item " << id << " without High Accuracy";
 }
 
 TEST(MenuState, TelescopeItemsFollowTheConnection) {
@@ -114,7 +116,8 @@ TEST(MenuState, TelescopeItemsFollowTheConnection) {
   const Settings s = DefaultSettings();
   for (int mode = 0; mode < 3; ++mode) {
     const MenuState m = StateOf(s, true, mode);
-    for (const Row& r : rows) EXPECT_EQ(m.Item(r.id).enabled, r.enabled[mode]) << "item " << r.id << " mode " << mode;
+    for (const Row& r : rows)
+      EXPECT_EQ(m.Item(r.id).enabled, r.enabled[mode]) << "item " << r.id << " mode " << mode;
     EXPECT_EQ(m.Item(246).checked, mode == 1);
     EXPECT_EQ(m.Item(247).checked, mode == 2);
   }
@@ -128,9 +131,12 @@ TEST(MenuState, MissingSubsystemsGreyTheirCommands) {
     int greyed;
   };
   const Case cases[] = {
-      {Subsystem::kPrinting, cmd::kPrintChart},   {Subsystem::kSettingsDialogs, cmd::kChartSetup},
-      {Subsystem::kTelescope, cmd::kEnableLx200}, {Subsystem::kCentreLists, cmd::kDatabaseSearch},
-      {Subsystem::kSettingsDialogs, cmd::kEnterLocalTime}, {Subsystem::kInfoDialogs, cmd::kAbout},
+      {Subsystem::kPrinting, cmd::kPrintChart},
+      {Subsystem::kSettingsDialogs, cmd::kChartSetup},
+      {Subsystem::kTelescope, cmd::kEnableLx200},
+      {Subsystem::kCentreLists, cmd::kDatabaseSearch},
+      {Subsystem::kSettingsDialogs, cmd::kEnterLocalTime},
+      {Subsystem::kInfoDialogs, cmd::kAbout},
       {Subsystem::kImageViewer, cmd::kShowImagesSetup},
   };
   for (const Case& c : cases) {

@@ -38,9 +38,11 @@ class Files : public ::testing::Test {
 };
 
 // Two-line orbit records in the file format.
-const char* const kHalley = "Halley\r\nE C 2000 1986.0000 2 9.4590 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
+const char* const kHalley =
+    "Halley\r\nE C 2000 1986.0000 2 9.4590 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
 const char* const kCeres =
-    "Ceres\r\nE A 2000 2023.0000 9 13.0000 60.0780 2.76600 0.07900 73.4200 80.2600 10.5900 3.34 0.12\r\n";
+    "Ceres\r\nE A 2000 2023.0000 9 13.0000 60.0780 2.76600 0.07900 73.4200 80.2600 10.5900 3.34 "
+    "0.12\r\n";
 
 TEST_F(Files, LoadingThreeRecordsChangesThreeEntriesAndLeavesTheExitPromptQuiet) {
   Write("three.orb", std::string(kHalley) + kCeres + kHalley);
@@ -57,16 +59,20 @@ TEST_F(Files, LoadingThreeRecordsChangesThreeEntriesAndLeavesTheExitPromptQuiet)
   EXPECT_EQ(app.s().orbits[1].isAsteroid, 1);
   EXPECT_DOUBLE_EQ(app.s().orbits[1].meanAnomaly, 60.078);
   EXPECT_EQ(app.s().orbits[2].name.Text(), "Halley");
-  for (std::size_t k = 3; k < kOrbitCount; ++k) EXPECT_EQ(app.s().orbits[k], before.orbits[k]) << k + 1;
+  for (std::size_t k = 3; k < kOrbitCount; ++k)
+    EXPECT_EQ(app.s().orbits[k], before.orbits[k]) << k + 1;
   EXPECT_FALSE(app.state.settingsChanged);
   EXPECT_FALSE(app.state.undoAvailable);
   EXPECT_TRUE(app.chart.recomputeNeeded);
 }
 
 TEST_F(Files, AFailingRecordKeepsTheRecordsBeforeIt) {
-  const std::string bad = "Bad\r\nX C 2000 1986.0000 2 9.4590 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
-  const std::string day = "Day\r\nE C 2000 1986.0000 2 0.5 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
-  const std::string month0 = "Month0\r\nE C 2000 1986.5000 0 1.0 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
+  const std::string bad =
+      "Bad\r\nX C 2000 1986.0000 2 9.4590 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
+  const std::string day =
+      "Day\r\nE C 2000 1986.0000 2 0.5 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
+  const std::string month0 =
+      "Month0\r\nE C 2000 1986.5000 0 1.0 0.58700 0.96700 111.8660 58.8600 162.2400 5.50 4.00\r\n";
   struct Case {
     const char* what;
     std::string text;
@@ -91,7 +97,8 @@ TEST_F(Files, AFailingRecordKeepsTheRecordsBeforeIt) {
       EXPECT_EQ(app.host.errors[0], "Orbit file could not\r\nbe found or is incompatible!");
     }
     for (std::size_t k = 0; k < kOrbitCount; ++k)
-      EXPECT_EQ(app.s().orbits[k] != before.orbits[k], static_cast<int>(k) < c.replaced) << c.what << " entry " << k + 1;
+      EXPECT_EQ(app.s().orbits[k] != before.orbits[k], static_cast<int>(k) < c.replaced)
+          << c.what << " entry " << k + 1;
     EXPECT_FALSE(app.state.settingsChanged) << c.what;
   }
   App missing;
@@ -107,7 +114,8 @@ TEST_F(Files, SavedDefaultOrbitsLoadBackIdentical) {
   App other;
   for (OrbitEntry& e : other.s().orbits) e = OrbitEntry{};
   ASSERT_TRUE(LoadOrbitsFrom(Path("defaults.orb"), other.ctx, other.host));
-  for (std::size_t k = 0; k < kOrbitCount; ++k) EXPECT_EQ(other.s().orbits[k], app.s().orbits[k]) << k + 1;
+  for (std::size_t k = 0; k < kOrbitCount; ++k)
+    EXPECT_EQ(other.s().orbits[k], app.s().orbits[k]) << k + 1;
 }
 
 TEST_F(Files, AFailedOrbitSaveSaysSoAndKeepsTheOldFile) {
@@ -146,7 +154,10 @@ TEST(LocationFile, ReadsPlacesByTheNumberRule) {
        "40.7\t74.0\n5 USA:New York",
        true,
        {{40.7, 74.0, 5, "USA:New York"}}},
-      {"long name cut to 25", "1 2 3 Abcdefghijklmnopqrstuvwxyz0123\n", true, {{1, 2, 3, "Abcdefghijklmnopqrstuvwxy"}}},
+      {"long name cut to 25",
+       "1 2 3 Abcdefghijklmnopqrstuvwxyz0123\n",
+       true,
+       {{1, 2, 3, "Abcdefghijklmnopqrstuvwxy"}}},
       {"blank lines at the end", "1 2 3 A:B\r\n\r\n  \r\n", true, {{1, 2, 3, "A:B"}}},
       {"exponent and sign", "+1e1 -2.5E-1 .5 X\n", true, {{10, -0.25, 0.5, "X"}}},
       {"empty file", "", true, {}},
@@ -174,7 +185,8 @@ TEST(LocationFile, ReadsPlacesByTheNumberRule) {
 
 TEST(LocationFile, StopsAtFiveHundredPlaces) {
   std::string text;
-  for (int i = 0; i < 600; ++i) text += std::to_string(i % 90) + " 0 0 P" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 600; ++i)
+    text += std::to_string(i % 90) + " 0 0 P" + std::to_string(i) + "\r\n";
   text += "garbage after the limit\r\n";
   std::istringstream in(text);
   std::vector<LocationEntry> out;
@@ -247,17 +259,20 @@ TEST_F(Files, CityListFailuresChangeNothing) {
     EXPECT_TRUE(app.host.paints.empty()) << c.what;
     ASSERT_EQ(app.host.errors.size(), c.message ? 1u : 0u) << c.what;
     if (c.message) {
-      EXPECT_EQ(app.host.errors[0],
-                "Geographic location file 'LOCATION.CVA' could not\r\nbe found or is incompatible!\r\n"
-                "Menu selection is not available.");
+      EXPECT_EQ(
+          app.host.errors[0],
+          "Geographic location file 'LOCATION.CVA' could not\r\nbe found or is incompatible!\r\n"
+          "Menu selection is not available.");
     }
   }
 }
 
 TEST(ListSelect, ShownItemsInitialRowAndChoice) {
-  const ListDialogSpec city = CityTownList({"uk:London", "France:Paris", "USA:Boston", "France:Paris"}, "USA:Boston");
+  const ListDialogSpec city =
+      CityTownList({"uk:London", "France:Paris", "USA:Boston", "France:Paris"}, "USA:Boston");
   const std::vector<std::string> shown = ListBoxItems(city);
-  EXPECT_EQ(shown, (std::vector<std::string>{"France:Paris", "France:Paris", "uk:London", "USA:Boston"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"France:Paris", "France:Paris", "uk:London", "USA:Boston"}));
   EXPECT_EQ(InitialListRow(shown, city.initial), 3);
   EXPECT_EQ(InitialListRow(shown, "usa:boston"), -1) << "the initial choice is matched exactly";
   EXPECT_EQ(InitialListRow(shown, ""), -1);

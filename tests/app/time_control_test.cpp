@@ -1,11 +1,12 @@
 // Time steps, single steps and the timer tick, driven with an injected clock.
+#include "app/time_control.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "app/command_ids.h"
-#include "app/time_control.h"
 #include "common/float48.h"
 #include "fake_host.h"
 
@@ -27,17 +28,18 @@ TEST(TimeSteps, StepLengthsInDays) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {0, 0, 0, minute},    {0, 0, 7, hour},     {0, 0, 6, 0.03125},   {0, 0, 12, 1},
-      {0, 0, 19, 91},       {0, 0, 23, 1461},    {0, 0, 24, 0},        {0, 0, -3, 0},
-      {1, 90, 0, 0.0625},   {2, 1.5, 0, 0.0625}, {3, 2, 0, 2},         {4, 1, 0, 365.25},
-      {5, 1, 0, 0},         {2, nan, 0, 0},      {255, 3, 12, 0},
+      {0, 0, 0, minute},  {0, 0, 7, hour},     {0, 0, 6, 0.03125}, {0, 0, 12, 1},
+      {0, 0, 19, 91},     {0, 0, 23, 1461},    {0, 0, 24, 0},      {0, 0, -3, 0},
+      {1, 90, 0, 0.0625}, {2, 1.5, 0, 0.0625}, {3, 2, 0, 2},       {4, 1, 0, 365.25},
+      {5, 1, 0, 0},       {2, nan, 0, 0},      {255, 3, 12, 0},
   };
   for (const Case& c : cases) {
     Settings s = DefaultSettings();
     s.manualStepUnit = static_cast<std::uint8_t>(c.unit);
     s.manualStepValue = c.value;
     s.timeStepIndex = static_cast<std::int16_t>(c.index);
-    EXPECT_EQ(CurrentStepDays(s), c.days) << "unit " << c.unit << " value " << c.value << " index " << c.index;
+    EXPECT_EQ(CurrentStepDays(s), c.days)
+        << "unit " << c.unit << " value " << c.value << " index " << c.index;
   }
   EXPECT_EQ(TimeStepTable().size(), 24u);
 }
@@ -47,8 +49,9 @@ TEST(TimeSteps, IncreaseAndDecreaseStayInTheTableAndLeaveManualSteps) {
     int index, unit, command, expected;
   };
   const Case cases[] = {
-      {23, 0, cmd::kStepIncrease, 23}, {0, 0, cmd::kStepDecrease, 0}, {12, 2, cmd::kStepIncrease, 13},
-      {12, 4, cmd::kStepDecrease, 11}, {500, 0, cmd::kStepIncrease, 23}, {-7, 0, cmd::kStepDecrease, 0},
+      {23, 0, cmd::kStepIncrease, 23},  {0, 0, cmd::kStepDecrease, 0},
+      {12, 2, cmd::kStepIncrease, 13},  {12, 4, cmd::kStepDecrease, 11},
+      {500, 0, cmd::kStepIncrease, 23}, {-7, 0, cmd::kStepDecrease, 0},
   };
   for (const Case& c : cases) {
     App app;
@@ -71,12 +74,12 @@ TEST(SingleStep, MovesTheStoredTimeByTheStep) {
     DateTime to;
   };
   const Case cases[] = {
-      {{2024, 2, 28, 12, 0}, 12, +1, {2024, 2, 29, 12, 0}},     // leap day
+      {{2024, 2, 28, 12, 0}, 12, +1, {2024, 2, 29, 12, 0}},  // leap day
       {{2023, 2, 28, 12, 0}, 12, +1, {2023, 3, 1, 12, 0}},
-      {{2024, 1, 1, 0, 10}, 3, -1, {2024, 1, 1, 0, 0}},         // 10 mins
-      {{2024, 12, 31, 23, 59}, 0, +1, {2025, 1, 1, 0, 0}},      // 1 min over the year end
-      {{1582, 10, 4, 12, 0}, 12, +1, {1582, 10, 15, 12, 0}},    // Julian to Gregorian calendar
-      {{2000, 1, 1, 0, 0}, 21, -1, {1999, 1, 1, 0, 0}},         // 365 days back over 1999
+      {{2024, 1, 1, 0, 10}, 3, -1, {2024, 1, 1, 0, 0}},       // 10 mins
+      {{2024, 12, 31, 23, 59}, 0, +1, {2025, 1, 1, 0, 0}},    // 1 min over the year end
+      {{1582, 10, 4, 12, 0}, 12, +1, {1582, 10, 15, 12, 0}},  // Julian to Gregorian calendar
+      {{2000, 1, 1, 0, 0}, 21, -1, {1999, 1, 1, 0, 0}},       // 365 days back over 1999
   };
   for (const Case& c : cases) {
     App app;
@@ -167,7 +170,8 @@ TEST(AnimationTimer, StepsEveryFourTicksPerSecondOfDelay) {
     int period;
   };
   // Delay d: a step every 4d ticks of 250 ms; delay 0: every tick of 100 ms.
-  const Case cases[] = {{0, 10, 10, 100}, {1, 8, 2, 250}, {2, 16, 2, 250}, {2, 7, 0, 250}, {60, 240, 1, 250}};
+  const Case cases[] = {
+      {0, 10, 10, 100}, {1, 8, 2, 250}, {2, 16, 2, 250}, {2, 7, 0, 250}, {60, 240, 1, 250}};
   for (const Case& c : cases) {
     Ticking app(c.delay);
     int period = 0;
@@ -265,7 +269,9 @@ TEST(Timer, CentreRequestsAreKeptInRange) {
     int raCode, decCode;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Case cases[] = {{24.0, 95.0, 0, 32760}, {-1.0, -100.0, 23 * 2730, -32760}, {nan, nan, 0, 0},
+  const Case cases[] = {{24.0, 95.0, 0, 32760},
+                        {-1.0, -100.0, 23 * 2730, -32760},
+                        {nan, nan, 0, 0},
                         {12.5, 45.5, 34125, 16562}};
   for (const Case& c : cases) {
     Settings s = DefaultSettings();

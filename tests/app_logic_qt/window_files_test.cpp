@@ -18,8 +18,12 @@ namespace {
 
 class QuietSink final : public MessageSink {
  public:
-  void Show(QWidget*, const std::string&, const std::string& text, Icon) override { shown.push_back(text); }
-  Answer AskYesNoCancel(QWidget*, const std::string&, const std::string&) override { return Answer::kNo; }
+  void Show(QWidget*, const std::string&, const std::string& text, Icon) override {
+    shown.push_back(text);
+  }
+  Answer AskYesNoCancel(QWidget*, const std::string&, const std::string&) override {
+    return Answer::kNo;
+  }
   void Beep() override { ++beeps; }
   std::vector<std::string> shown;
   int beeps = 0;
@@ -45,7 +49,8 @@ struct Program {
     ::fixture::WriteFile(folder.Path() / "PINDEX.CVA", indexBytes);
     ::fixture::WriteFile(folder.Path() / "PTERMS.CVA", termBytes);
     ::fixture::WriteFile(folder.Path() / "LOCATION.CVA",
-                       "48.85 -2.35 -1 France:Paris\r\n51.5 0.12 0 UK:London\r\n-33.87 -151.21 -10 Australia:Sydney\r\n");
+                         "48.85 -2.35 -1 France:Paris\r\n51.5 0.12 0 UK:London\r\n-33.87 -151.21 "
+                         "-10 Australia:Sydney\r\n");
     std::string error;
     EXPECT_TRUE(LoadAppResources(*resources, &error)) << error;
     apptest::RecordingHost host;
@@ -112,7 +117,8 @@ TEST(WindowFiles, OrbitsRoundTripAndTheFailingRecordRule) {
   p.settings->settingsChanged = true;
   p.window->OnCommand(244);  // Load Orbits...
   EXPECT_TRUE(p.sink.shown.empty());
-  for (std::size_t k = 0; k < kOrbitCount; ++k) EXPECT_EQ(p.S().orbits[k], saved.orbits[k]) << "entry " << k + 1;
+  for (std::size_t k = 0; k < kOrbitCount; ++k)
+    EXPECT_EQ(p.S().orbits[k], saved.orbits[k]) << "entry " << k + 1;
   EXPECT_FALSE(p.settings->settingsChanged) << "a loaded orbit file leaves the exit prompt quiet";
 
   // Record 2 of 3 is damaged: entry 1 comes from the file, 2 and 3 stay.

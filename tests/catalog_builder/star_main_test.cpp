@@ -45,7 +45,7 @@ TEST(CatalogueBuilderProgram, ExitsNonZeroWithOneLineReasons) {
 
   RunResult r = RunBuilder(dir, "");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("usage: caelvista-catalogs OUTDIR [--sources DIR]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "caelvista-catalogs: OUTDIR is required\n");
   EXPECT_EQ(RunBuilder(dir, "out --frobnicate").status, 2);
   EXPECT_EQ(RunBuilder(dir, "out --sources").status, 2);
 

@@ -1,21 +1,20 @@
 // The atomic file writer: complete new contents or the old file untouched.
-#include <gtest/gtest.h>
+#include "common/atomic_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "common/atomic_file.h"
 
 namespace cv {
 namespace {
@@ -44,7 +43,8 @@ class AtomicFile : public ::testing::Test {
   // Names in the folder, so a left-over temporary shows.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "astro_orbits/earth_series_fixture.h"
+#include "common/instant_place.h"
 #include "ephem_json.h"
 #include "location/orbit_file.h"
 #include "settings/settings_file.h"
@@ -139,14 +142,36 @@ TEST_F(EphemTool, ReportShape) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.err.empty());
   EXPECT_TRUE(JsonChecker(run.out).Valid()) << run.out;
-  for (const char* key :
-       {"\"utc\": \"1990-10-06T00:00\"", "\"local\": \"1990-10-05T19:00\"", "\"jd_ut\": 2448170.5",
-        "\"sun\": {\"ra_h\": ", "\"diameter_deg\"", "\"az_deg\"", "\"alt_deg\"", "\"distance_km\"",
-        "\"parallax_deg\"", "\"phase_angle_deg\"", "\"name\": \"Pluto\"", "\"diameter_arcsec\"",
-        "\"illuminated_fraction\"", "\"magnitude\"", "\"orbits\": [{\"entry\": 3, \"name\": \"Encke\", \"ra_h\": 10.",
-        "\"earth_distance_au\"", "\"sun_distance_au\"", "\"riseset\": {\"date\": \"1990-10-05\"",
-        "\"star\": {\"status\": 0", "\"twilight\": {\"civil\": {\"status\": 0", "\"nautical\"", "\"astronomical\""})
-    EXPECT_NE(run.out.find(key), std::string::npos) << key;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["utc"], "1990-10-06T00:00");
+  EXPECT_EQ(j["local"], "1990-10-05T19:00");
+  EXPECT_EQ(j["jd_ut"], 2448170.5);  // 1990 January 0.0 is JD 2447891.5; October 6 is 279 days on
+  const auto hasNumbers = [](const nlohmann::json& o, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) EXPECT_TRUE(o.contains(k) && o[k].is_number()) << k << " in " << o.dump();
+  };
+  hasNumbers(j["sun"], {"ra_h", "dec_deg", "distance_au", "diameter_deg", "az_deg", "alt_deg"});
+  hasNumbers(j["moon"], {"ra_h", "dec_deg", "distance_km", "diameter_deg", "parallax_deg", "phase_angle_deg",
+                         "az_deg", "alt_deg"});
+  ASSERT_EQ(j["planets"].size(), 8u);
+  EXPECT_EQ(j["planets"][7]["name"], "Pluto");
+  hasNumbers(j["planets"][7], {"ra_h", "dec_deg", "distance_au", "diameter_arcsec", "illuminated_fraction",
+                               "magnitude", "az_deg", "alt_deg"});
+  ASSERT_EQ(j["orbits"].size(), 1u);
+  const nlohmann::json& encke = j["orbits"][0];
+  EXPECT_EQ(encke["entry"], 3);
+  EXPECT_EQ(encke["name"], "Encke");
+  ASSERT_TRUE(encke["ra_h"].is_number());
+  EXPECT_GE(encke["ra_h"].get<double>(), 10.0);
+  EXPECT_LT(encke["ra_h"].get<double>(), 11.0);
+  hasNumbers(encke, {"dec_deg", "earth_distance_au", "sun_distance_au", "magnitude"});
+  const nlohmann::json& rs = j["riseset"];
+  EXPECT_EQ(rs["date"], "1990-10-05");
+  EXPECT_EQ(rs["star"]["status"], 0);
+  for (const char* t : {"civil", "nautical", "astronomical"}) {
+    EXPECT_EQ(rs["twilight"][t]["status"], 0) << t;
+    EXPECT_TRUE(rs["twilight"][t].contains("rise_h") && rs["twilight"][t].contains("set_h")) << t;
+  }
+  EXPECT_EQ(rs["planets"].size(), 8u);
   EXPECT_EQ(run.out.find("nan"), std::string::npos);
 }
 
@@ -157,17 +182,22 @@ TEST_F(EphemTool, ReportsBothTimeScalesAndPlutosSeriesYears) {
   const ToolRun in1990 = RunTool("--utc 1990-10-06T00:00 --lat 42 --lon-west 71 --high" + data, dir_);
   ASSERT_EQ(in1990.exitCode, 0) << in1990.err;
   EXPECT_TRUE(JsonChecker(in1990.out).Valid()) << in1990.out;
-  EXPECT_NE(in1990.out.find("\"delta_t_s\": 57.4"), std::string::npos) << in1990.out.substr(0, 200);
-  EXPECT_NE(in1990.out.find("\"jd_tt\": 2448170.50066"), std::string::npos) << in1990.out.substr(0, 200);
+  const nlohmann::json j1990 = nlohmann::json::parse(in1990.out);
+  ASSERT_TRUE(j1990["delta_t_s"].is_number()) << in1990.out.substr(0, 200);
+  EXPECT_GE(j1990["delta_t_s"].get<double>(), 57.4);
+  EXPECT_LT(j1990["delta_t_s"].get<double>(), 57.5);
+  ASSERT_TRUE(j1990["jd_tt"].is_number()) << in1990.out.substr(0, 200);
+  EXPECT_GE(j1990["jd_tt"].get<double>(), 2448170.50066);
+  EXPECT_LT(j1990["jd_tt"].get<double>(), 2448170.50067);
   // Pluto's series is fitted to 1885-2099: inside, no flag; in 1850 the place
   // says it lies outside.
   const auto plutoFlag = [](const std::string& out) {
-    const std::size_t pluto = out.find("\"name\": \"Pluto\"");
-    const std::size_t flag = out.find("\"outside_series_range\": ", pluto);
-    return pluto == std::string::npos || flag == std::string::npos ? std::string("missing")
-                                                                   : out.substr(flag + 24, 4);
+    const nlohmann::json pluto = nlohmann::json::parse(out)["planets"][7];
+    return pluto["name"] == "Pluto" && pluto["outside_series_range"].is_boolean()
+               ? std::string(pluto["outside_series_range"].get<bool>() ? "true" : "false")
+               : std::string("missing");
   };
-  EXPECT_EQ(plutoFlag(in1990.out), "fals");
+  EXPECT_EQ(plutoFlag(in1990.out), "false");
   const ToolRun in1850 = RunTool("--utc 1850-03-01T00:00 --lat 42 --lon-west 71 --high" + data, dir_);
   ASSERT_EQ(in1850.exitCode, 0) << in1850.err;
   EXPECT_EQ(plutoFlag(in1850.out), "true");
@@ -178,39 +208,75 @@ TEST_F(EphemTool, WithoutSeriesOrbitNumbersAreNullAndOptionsApply) {
   const ToolRun j2000 = RunTool("--local 2024-07-01T22:30 --lat 52 --lon-west -13 --tz -1 --dst" + orbits, dir_);
   ASSERT_EQ(j2000.exitCode, 0) << j2000.err;
   EXPECT_TRUE(JsonChecker(j2000.out).Valid()) << j2000.out;
+  const nlohmann::json withPrecession = nlohmann::json::parse(j2000.out);
   // Local summer time is two hours ahead of UT in this zone.
-  EXPECT_NE(j2000.out.find("\"utc\": \"2024-07-01T20:30\""), std::string::npos);
-  EXPECT_NE(j2000.out.find("\"entry\": 3, \"name\": \"Encke\", \"ra_h\": null"), std::string::npos);
+  EXPECT_EQ(withPrecession["utc"], "2024-07-01T20:30");
+  EXPECT_EQ(withPrecession["orbits"][0]["entry"], 3);
+  EXPECT_EQ(withPrecession["orbits"][0]["name"], "Encke");
+  EXPECT_TRUE(withPrecession["orbits"][0]["ra_h"].is_null());
   const ToolRun ofDate = RunTool("--local 2024-07-01T22:30 --lat 52 --lon-west -13 --tz -1 --dst --no-precess", dir_);
   ASSERT_EQ(ofDate.exitCode, 0);
-  EXPECT_NE(j2000.out.substr(0, 200), ofDate.out.substr(0, 200)) << "precession must move the Sun";
+  EXPECT_NE(withPrecession["sun"]["ra_h"], nlohmann::json::parse(ofDate.out)["sun"]["ra_h"])
+      << "precession must move the Sun";
+  // The same instant given with seconds, and as "date time".
+  const ToolRun seconds = RunTool("--local '2024-07-01 22:30:59' --lat 52 --lon-west -13 --tz -1 --dst" + orbits, dir_);
+  ASSERT_EQ(seconds.exitCode, 0) << seconds.err;
+  EXPECT_EQ(seconds.out, j2000.out);
 }
 
-TEST_F(EphemTool, ErrorsGiveOneLineAndNonZeroExit) {
+TEST_F(EphemTool, PlaceFromTheSettingsFileUnlessGiven) {
+  Settings perth = DefaultSettings();
+  perth.latitude = -31.95;
+  perth.longitude = -115.86;
+  perth.timeZone = -8;  // UTC+8
+  ASSERT_TRUE(SaveSettings((dir_ / "perth.cfg").string(), perth));
+  const std::string settings = " --settings " + (dir_ / "perth.cfg").string();
+  const ToolRun fromFile = RunTool("--utc 2024-03-01T12:00" + settings, dir_);
+  ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(nlohmann::json::parse(fromFile.out)["local"], "2024-03-01T20:00");
+  // The options given replace the file's: Greenwich, zone 0, the Sun higher at noon.
+  const ToolRun given = RunTool("--utc 2024-03-01T12:00 --lat 51.48 --lon-west 0 --tz 0" + settings, dir_);
+  ASSERT_EQ(given.exitCode, 0) << given.err;
+  const nlohmann::json g = nlohmann::json::parse(given.out);
+  EXPECT_EQ(g["local"], "2024-03-01T12:00");
+  EXPECT_GT(g["sun"]["alt_deg"].get<double>(), 20.0);  // 90 - 51.5 - 7.6 at Greenwich noon
+  EXPECT_LT(nlohmann::json::parse(fromFile.out)["sun"]["alt_deg"].get<double>(), 0.0)
+      << "20:00 in Perth is after sunset";
+}
+
+TEST_F(EphemTool, ErrorsGiveOneLineAndTheirExitStatus) {
   const std::string place = " --lat 10 --lon-west 20";
-  const std::string cases[] = {
-      "--utc 2024-13-01T00:00" + place,
-      "--utc 2023-02-29T00:00" + place,
-      "--utc 2024-01-01" + place,
-      "--lat 10 --lon-west 20",
-      "--utc 2024-01-01T00:00 --lat 10",
-      "--utc 2024-01-01T00:00 --lat abc --lon-west 20",
-      "--utc 2024-01-01T00:00 --lat nan --lon-west 20",
-      "--utc 2024-01-01T00:00 --lat 91 --lon-west 20",
-      "--utc 2024-01-01T00:00 --local 2024-01-01T00:00" + place,
-      "--utc 2024-01-01T00:00 --bogus" + place,
-      "--utc 2024-01-01T00:00 --star 25 0" + place,
-      "--utc 2024-01-01T00:00 --data " + (dir_ / "missing").string() + place,
-      "--utc 2024-01-01T00:00 --orbits " + (dir_ / "bad.orb").string() + place,
-      "--utc 2024-01-01T00:00 --orbits " + (dir_ / "none.orb").string() + place,
-      "--utc 2024-01-01T00:00 --settings " + (dir_ / "comets.orb").string() + place,
-      "--utc 2024-01-01T00:00 --tz" + place.substr(0, 0),
+  const struct {
+    std::string args;
+    int exitCode;
+    const char* reason;
+  } cases[] = {
+      {"--utc 2024-13-01T00:00" + place, 2, "--utc 2024-13-01T00:00: month must be within 1..12"},
+      {"--utc 2023-02-29T00:00" + place, 2, "February 2023 has 28 days"},
+      {"--utc 2024-01-01" + place, 2, "wants YYYY-MM-DDTHH:MM"},
+      {"--lat 10 --lon-west 20", 2, "give the instant with --utc or --local"},
+      {"--utc 2024-01-01T00:00 --lat 10", 2, "give the place with --lat and --lon-west"},
+      {"--utc 2024-01-01T00:00 --lat abc --lon-west 20", 2, "--lat abc: not a number"},
+      {"--utc 2024-01-01T00:00 --lat nan --lon-west 20", 2, "--lat nan: not a number"},
+      {"--utc 2024-01-01T00:00 --lat 91 --lon-west 20", 2, "latitude must be within -90..90"},
+      {"--utc 2024-01-01T00:00 --local 2024-01-01T00:00" + place, 2, "give --utc or --local, not both"},
+      {"--utc 2024-01-01T00:00 --bogus" + place, 2, "unknown option --bogus"},
+      {"--utc 2024-01-01T00:00 --star 25 0" + place, 2, "right ascension must be within 0..24"},
+      {"--utc 2024-01-01T00:00 --high --low" + place, 2, "give --high or --low, not both"},
+      {"--utc 2024-01-01T00:00 --data " + (dir_ / "missing").string() + place, 1, "not found"},
+      {"--utc 2024-01-01T00:00 --orbits " + (dir_ / "bad.orb").string() + place, 1, "bad.orb: orbit file"},
+      {"--utc 2024-01-01T00:00 --orbits " + (dir_ / "none.orb").string() + place, 1, "none.orb: orbit file"},
+      {"--utc 2024-01-01T00:00 --settings " + (dir_ / "comets.orb").string() + place, 1,
+       "comets.orb: not a usable settings file: it is shorter than 6045 bytes"},
+      {"--utc 2024-01-01T00:00 --tz", 2, "--tz needs a value"},
   };
-  for (const std::string& args : cases) {
-    const ToolRun run = RunTool(args, dir_);
-    EXPECT_NE(run.exitCode, 0) << args;
-    EXPECT_TRUE(run.out.empty()) << args;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, dir_);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
+    EXPECT_TRUE(run.out.empty()) << c.args;
+    EXPECT_EQ(run.err.rfind("caelvista-ephem: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.args << ": " << run.err;
   }
 }
 
@@ -226,12 +292,13 @@ TEST(EphemArgs, ExtremeDatesAndPolesStillReport) {
     }
   }
   DateTime dt;
-  EXPECT_TRUE(ParseIsoMinute("-4713-01-01T12:00", dt));
+  std::string why;
+  EXPECT_TRUE(ParseInstant("-4713-01-01T12:00", dt, why));
   EXPECT_EQ(dt, (DateTime{-4713, 1, 1, 12, 0}));
-  EXPECT_TRUE(ParseIsoMinute("1500-02-29T00:00", dt)) << "a Julian leap year";
-  EXPECT_FALSE(ParseIsoMinute("1900-02-29T00:00", dt));
-  EXPECT_FALSE(ParseIsoMinute("10000-01-01T00:00", dt));
-  EXPECT_FALSE(ParseIsoMinute("2024-01-01T24:00", dt));
+  EXPECT_TRUE(ParseInstant("1500-02-29T00:00", dt, why)) << "a Julian leap year";
+  EXPECT_FALSE(ParseInstant("1900-02-29T00:00", dt, why));
+  EXPECT_FALSE(ParseInstant("10000-01-01T00:00", dt, why));
+  EXPECT_FALSE(ParseInstant("2024-01-01T24:00", dt, why));
 }
 
 }  // namespace

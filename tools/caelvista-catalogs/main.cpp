@@ -5,7 +5,7 @@
 // the published catalogues unpacked by scripts/fetch-sources.sh. The sources
 // folder is DIR, else $CAELVISTA_SOURCES, else ".cache/sources" in the current
 // folder. Prints one statistic a line; on failure prints one line to stderr
-// and exits with status 1 (2 for a usage error).
+// and exits with status 1 (2 for a usage error). `--help` lists the options.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,59 +14,31 @@
 #include <system_error>
 
 #include "builder.h"
-
-namespace {
-
-void Usage() {
-  std::fprintf(stderr, "usage: caelvista-catalogs OUTDIR [--sources DIR]\n");
-}
-
-}  // namespace
+#include "tool_cli.h"
 
 int main(int argc, char** argv) {
+  cv::tool::Cli cli("caelvista-catalogs",
+                    "builds the catalogue files the program reads from the published catalogues");
   std::string outDir;
   std::string sourcesDir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--sources") {
-      if (i + 1 >= argc) {
-        Usage();
-        return 2;
-      }
-      sourcesDir = argv[++i];
-    } else if (arg == "-h" || arg == "--help") {
-      Usage();
-      return 0;
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::fprintf(stderr, "caelvista-catalogs: unknown option %s\n", arg.c_str());
-      Usage();
-      return 2;
-    } else if (outDir.empty()) {
-      outDir = arg;
-    } else {
-      Usage();
-      return 2;
-    }
-  }
-  if (outDir.empty()) {
-    Usage();
-    return 2;
-  }
+  cli.AddPositional("OUTDIR", "folder the catalogue files are written to (created when missing)", outDir, true);
+  cli.AddText("--sources", "DIR",
+              "the unpacked sources (default: $CAELVISTA_SOURCES, else .cache/sources; see "
+              "scripts/fetch-sources.sh)",
+              sourcesDir);
+  cli.AddExample("caelvista-catalogs data --sources .cache/sources");
+  if (const auto code = cli.ParseMain(argc, argv)) return *code;
   if (sourcesDir.empty()) {
     const char* env = std::getenv("CAELVISTA_SOURCES");
     sourcesDir = env != nullptr && *env != '\0' ? env : ".cache/sources";
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(sourcesDir, ec)) {
-    std::fprintf(stderr,
-                 "caelvista-catalogs: sources folder %s not found (run scripts/fetch-sources.sh)\n",
-                 sourcesDir.c_str());
-    return 1;
+    return cv::tool::Fail(cli.Name(), "sources folder " + sourcesDir + " not found (run scripts/fetch-sources.sh)");
   }
   std::filesystem::create_directories(outDir, ec);
   if (ec || !std::filesystem::is_directory(outDir)) {
-    std::fprintf(stderr, "caelvista-catalogs: cannot create %s\n", outDir.c_str());
-    return 1;
+    return cv::tool::Fail(cli.Name(), "cannot create " + outDir);
   }
 
   const cvbuild::Sources src{sourcesDir};
@@ -87,9 +59,8 @@ int main(int argc, char** argv) {
     if (!p.step(src, outDir, report, error)) {
       for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
       std::fflush(stdout);
-      std::fprintf(stderr, "caelvista-catalogs: %s failed: %s\n", p.what,
-                   error.empty() ? "unknown error" : error.c_str());
-      return 1;
+      return cv::tool::Fail(cli.Name(), p.what + std::string(" failed: ") +
+                                            (error.empty() ? "unknown error" : error));
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     char took[64];

@@ -1,9 +1,9 @@
 #include "ephem_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "astro/apparent_place.h"
 #include "astro/coordinates.h"
@@ -11,6 +11,7 @@
 #include "astro/orbits.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
+#include "common/instant_place.h"
 #include "location/orbit_file.h"
 #include "settings/settings_file.h"
 #include "text/latin1.h"
@@ -21,109 +22,18 @@ namespace {
 const char* const kPlanetNames[8] = {"Mercury", "Venus",  "Mars",    "Jupiter",
                                      "Saturn",  "Uranus", "Neptune", "Pluto"};
 
-bool ParseNumber(const std::string& text, double& value) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+using Json = nlohmann::ordered_json;
+
+// Numbers keep the twelve significant digits the report has always had; not
+// finite becomes null.
+Json Number(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.12g", v);
+  return std::strtod(buf, nullptr);
 }
 
-bool ParseDigits(const std::string& text, std::size_t pos, std::size_t count, int& value) {
-  if (pos + count > text.size()) return false;
-  value = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month != 2) return kDays[month - 1];
-  // Julian calendar up to 1582, Gregorian after (astronomical year numbering).
-  const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
-                                : ((year % 4 + 4) % 4 == 0);
-  return leap ? 29 : 28;
-}
-
-// A small JSON writer: numbers that are not finite become null.
-class Json {
- public:
-  void Raw(const std::string& s) { out_ += s; }
-  void Key(const char* k) {
-    Comma();
-    out_ += '"';
-    out_ += k;
-    out_ += "\": ";
-    first_ = true;  // the value follows without a comma
-    pendingValue_ = true;
-  }
-  void Number(double v) {
-    Comma();
-    if (!std::isfinite(v)) {
-      out_ += "null";
-    } else {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.12g", v);
-      out_ += buf;
-    }
-  }
-  void Int(long v) {
-    Comma();
-    out_ += std::to_string(v);
-  }
-  void Null() {
-    Comma();
-    out_ += "null";
-  }
-  void Bool(bool v) {
-    Comma();
-    out_ += v ? "true" : "false";
-  }
-  void String(const std::string& utf8) {
-    Comma();
-    out_ += '"';
-    for (unsigned char c : utf8) {
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += static_cast<char>(c);
-      } else if (c < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ += buf;
-      } else {
-        out_ += static_cast<char>(c);
-      }
-    }
-    out_ += '"';
-  }
-  void Open(char bracket) {
-    Comma();
-    out_ += bracket;
-    first_ = true;
-  }
-  void Close(char bracket) {
-    out_ += bracket;
-    first_ = false;
-  }
-  const std::string& Text() const { return out_; }
-
- private:
-  void Comma() {
-    if (pendingValue_) {
-      pendingValue_ = false;
-      first_ = false;
-      return;
-    }
-    if (!first_) out_ += ", ";
-    first_ = false;
-  }
-  std::string out_;
-  bool first_ = true;
-  bool pendingValue_ = false;
-};
+Json Optional(const std::optional<double>& v) { return v ? Number(*v) : Json(nullptr); }
 
 std::string IsoMinute(const DateTime& dt) {
   char buf[40];
@@ -140,154 +50,78 @@ std::string IsoDate(const DateTime& dt) {
 void Horizontal(Json& j, const Settings& s, const DateTime& ut, double raHours, double decDeg) {
   const HorizontalCoords h =
       EquatorialToHorizontal(raHours, decDeg, ut, s.latitude, s.longitude, HorizonOptionsFrom(s));
-  j.Key("az_deg");
-  j.Number(h.azimuth);
-  j.Key("alt_deg");
-  j.Number(h.altitude);
+  j["az_deg"] = Number(h.azimuth);
+  j["alt_deg"] = Number(h.altitude);
 }
 
 void RiseSet(Json& j, const RiseSetResult& r) {
-  j.Key("status");
-  j.Int(r.status);
-  j.Key("rise_h");
-  r.rise ? j.Number(*r.rise) : j.Null();
-  j.Key("set_h");
-  r.set ? j.Number(*r.set) : j.Null();
+  j["status"] = r.status;
+  j["rise_h"] = Optional(r.rise);
+  j["set_h"] = Optional(r.set);
 }
 
-void RiseSetObject(Json& j, const char* key, const RiseSetResult& r) {
-  j.Key(key);
-  j.Open('{');
+Json RiseSetObject(const RiseSetResult& r) {
+  Json j = Json::object();
   RiseSet(j, r);
-  j.Close('}');
+  return j;
 }
 
 }  // namespace
 
-bool ParseIsoMinute(const std::string& text, DateTime& out) {
-  std::size_t pos = 0;
-  bool negative = false;
-  if (!text.empty() && text[0] == '-') {
-    negative = true;
-    pos = 1;
-  }
-  const std::size_t dash = text.find('-', pos);
-  if (dash == std::string::npos || dash - pos < 1 || dash - pos > 4) return false;
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  if (!ParseDigits(text, pos, dash - pos, year)) return false;
-  if (negative) year = -year;
-  pos = dash + 1;
-  if (text.size() != pos + 11) return false;  // MM-DDTHH:MM
-  if (!ParseDigits(text, pos, 2, month) || text[pos + 2] != '-' || !ParseDigits(text, pos + 3, 2, day) ||
-      (text[pos + 5] != 'T' && text[pos + 5] != 't' && text[pos + 5] != ' ') ||
-      !ParseDigits(text, pos + 6, 2, hour) || text[pos + 8] != ':' || !ParseDigits(text, pos + 9, 2, minute))
-    return false;
-  if (year < -4713 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month) || hour > 23 || minute > 59)
-    return false;
-  out = DateTime{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
-                 static_cast<std::int16_t>(day), static_cast<std::int16_t>(hour),
-                 static_cast<std::int16_t>(minute)};
-  return true;
+void DefineEphemOptions(tool::Cli& cli, EphemRequest& r) {
+  cli.AddInstant(r.instant);
+  cli.AddPlace(r.place);
+  cli.AddSettings(r.settingsPath);
+  cli.AddData(r.dataDir, "folder of PINDEX.CVA and PTERMS.CVA (default: current folder)");
+  cli.AddText("--orbits", "FILE.orb", "orbit file whose enabled entries are reported", r.orbitsPath);
+  cli.AddValue("--star", "RA DEC", "a star's rise and set: right ascension 0..24 h, declination -90..90 deg", 2,
+               [&r](const std::vector<std::string>& w, std::string& error) {
+                 EphemStar star;
+                 if (!ParseBoundedNumber(w[0], 0, 24, "right ascension", star.raHours, error) ||
+                     !ParseBoundedNumber(w[1], -90, 90, "declination", star.decDeg, error))
+                   return false;
+                 r.star = star;
+                 return true;
+               });
+  cli.AddFlag("--high", "high accuracy: the planetary series", r.high);
+  cli.AddFlag("--low",
+              "low accuracy: mean elements of 1990, no perturbations: planets 4'-43' off (median), up to "
+              "3.4 deg (Mars) over 1950-2050",
+              r.low);
+  cli.AddFlag("--no-nutation", "leave out nutation", r.noNutation);
+  cli.AddFlag("--no-aberration", "leave out aberration", r.noAberration);
+  cli.AddFlag("--no-light-time", "leave out light time", r.noLightTime);
+  cli.AddFlag("--no-parallax", "leave out parallax", r.noParallax);
+  cli.AddFlag("--no-precess", "positions for J2000.0 instead of the equinox of date", r.noPrecess);
+  cli.AddFlag("--no-refraction", "altitudes without refraction", r.noRefraction);
+  cli.AddCheck([&r] {
+    if (r.high && r.low) return std::string("give --high or --low, not both");
+    if (!r.instant.time) return std::string("give the instant with --utc or --local");
+    if (r.settingsPath.empty() && !r.place.HasPosition())
+      return std::string("give the place with --lat and --lon-west, or a --settings file");
+    return std::string();
+  });
+  cli.AddNote(
+      "Prints one JSON object: the Sun, Moon, planets and enabled orbit entries, and the day's\n"
+      "rise, set and twilight times in local clock hours. Options not given come from the\n"
+      "settings file (default: the program's defaults).");
+  cli.AddExample("caelvista-ephem --utc 2024-03-01T18:00 --lat 45 --lon-west -7 --tz -1 --data data");
 }
 
-bool ParseEphemArgs(const std::vector<std::string>& args, EphemRequest& r, std::string& error) {
-  bool haveInstant = false, haveLat = false, haveLon = false;
-  const auto value = [&](std::size_t& i, const std::string& option, std::string& out) {
-    if (i + 1 >= args.size()) {
-      error = option + " needs a value";
-      return false;
-    }
-    out = args[++i];
-    return true;
-  };
-  const auto number = [&](std::size_t& i, const std::string& option, double lo, double hi, double& out) {
-    std::string text;
-    if (!value(i, option, text)) return false;
-    if (!ParseNumber(text, out) || out < lo || out > hi) {
-      error = "bad number for " + option + ": '" + text + "'";
-      return false;
-    }
-    return true;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--utc" || a == "--local") {
-      std::string text;
-      if (!value(i, a, text)) return false;
-      if (haveInstant) {
-        error = "give one of --utc and --local, once";
-        return false;
-      }
-      if (!ParseIsoMinute(text, r.instant)) {
-        error = "bad date for " + a + ": '" + text + "' (expected YYYY-MM-DDTHH:MM)";
-        return false;
-      }
-      r.instantIsLocal = a == "--local";
-      haveInstant = true;
-    } else if (a == "--lat") {
-      if (!number(i, a, -90, 90, r.latitude)) return false;
-      haveLat = true;
-    } else if (a == "--lon-west") {
-      if (!number(i, a, -360, 360, r.longitudeWest)) return false;
-      haveLon = true;
-    } else if (a == "--tz") {
-      double tz = 0;
-      if (!number(i, a, -24, 24, tz)) return false;
-      r.timeZone = tz;
-    } else if (a == "--dst") {
-      r.daylightSaving = true;
-    } else if (a == "--settings") {
-      if (!value(i, a, r.settingsPath)) return false;
-    } else if (a == "--high" || a == "--low") {
-      r.highAccuracy = a == "--high";
-    } else if (a == "--no-nutation") {
-      r.noNutation = true;
-    } else if (a == "--no-aberration") {
-      r.noAberration = true;
-    } else if (a == "--no-light-time") {
-      r.noLightTime = true;
-    } else if (a == "--no-parallax") {
-      r.noParallax = true;
-    } else if (a == "--no-precess") {
-      r.noPrecess = true;
-    } else if (a == "--no-refraction") {
-      r.noRefraction = true;
-    } else if (a == "--orbits") {
-      if (!value(i, a, r.orbitsPath)) return false;
-    } else if (a == "--star") {
-      EphemStar star;
-      if (!number(i, a, 0, 24, star.raHours) || !number(i, a, -90, 90, star.decDeg)) return false;
-      r.star = star;
-    } else if (a == "--data") {
-      if (!value(i, a, r.dataDir)) return false;
-    } else {
-      error = "unknown argument '" + a + "'";
-      return false;
-    }
-  }
-  if (!haveInstant) {
-    error = "give the instant with --utc or --local YYYY-MM-DDTHH:MM";
-    return false;
-  }
-  if (!haveLat || !haveLon) {
-    error = "give the place with --lat DEG --lon-west DEG";
-    return false;
-  }
-  return true;
+bool ParseEphemArgs(const std::vector<std::string>& args, EphemRequest& request, std::string& error) {
+  tool::Cli cli("caelvista-ephem", "positions and rise/set times for one instant and place, as JSON");
+  DefineEphemOptions(cli, request);
+  const tool::ParseOutcome outcome = cli.Parse(args);
+  if (!outcome.proceed) error = outcome.text;
+  return outcome.proceed;
 }
 
 bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
   s = DefaultSettings();
-  if (!r.settingsPath.empty() && !LoadSettings(r.settingsPath, s)) {
-    error = "settings file '" + r.settingsPath + "' could not be read or is not a settings file";
-    return false;
-  }
-  s.latitude = r.latitude;
-  s.longitude = r.longitudeWest;
-  if (r.timeZone) s.timeZone = *r.timeZone;
-  if (r.daylightSaving) s.daylightSaving = 1;
-  if (r.highAccuracy) s.highAccuracy = *r.highAccuracy ? 1 : 0;
+  if (!r.settingsPath.empty() && !tool::ReadToolSettings(r.settingsPath, s, error)) return false;
+  tool::ApplyPlace(r.place, s);
+  if (r.high) s.highAccuracy = 1;
+  if (r.low) s.highAccuracy = 0;
   if (r.noNutation) s.nutation = 0;
   if (r.noAberration) s.aberration = 0;
   if (r.noLightTime) s.lightTime = 0;
@@ -295,7 +129,7 @@ bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
   if (r.noPrecess) s.precessToDisplay = 0;
   if (r.noRefraction) s.refraction = 0;
   if (!r.orbitsPath.empty() && !LoadOrbitFile(r.orbitsPath, s.orbits)) {
-    error = "orbit file '" + r.orbitsPath + "' could not be read or is malformed";
+    error = r.orbitsPath + ": orbit file could not be read or is malformed";
     return false;
   }
   return true;
@@ -311,127 +145,96 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   EpochCaches caches;
   InvalidateEpochCaches(caches);
 
-  Json j;
-  j.Open('{');
-  j.Key("utc");
-  j.String(IsoMinute(ut));
-  j.Key("local");
-  j.String(IsoMinute(local));
-  j.Key("jd_ut");
-  j.Number(instant.jdUt);
-  j.Key("jd_tt");
-  j.Number(instant.jdTt);
-  j.Key("delta_t_s");
-  j.Number(instant.deltaT);
+  Json j = Json::object();
+  j["utc"] = IsoMinute(ut);
+  j["local"] = IsoMinute(local);
+  j["jd_ut"] = Number(instant.jdUt);
+  j["jd_tt"] = Number(instant.jdTt);
+  j["delta_t_s"] = Number(instant.deltaT);
 
   const SunPlace sun = SunPosition(options, terms, caches, instant, observer);
-  j.Key("sun");
-  j.Open('{');
-  j.Key("ra_h"); j.Number(sun.ra);
-  j.Key("dec_deg"); j.Number(sun.dec);
-  j.Key("distance_au"); j.Number(sun.distance);
-  j.Key("diameter_deg"); j.Number(sun.diameter);
-  Horizontal(j, s, ut, sun.ra, sun.dec);
-  j.Close('}');
+  Json& jsun = j["sun"];
+  jsun["ra_h"] = Number(sun.ra);
+  jsun["dec_deg"] = Number(sun.dec);
+  jsun["distance_au"] = Number(sun.distance);
+  jsun["diameter_deg"] = Number(sun.diameter);
+  Horizontal(jsun, s, ut, sun.ra, sun.dec);
 
   const MoonPlace moon = MoonPosition(options, terms, caches, instant, observer);
-  j.Key("moon");
-  j.Open('{');
-  j.Key("ra_h"); j.Number(moon.ra);
-  j.Key("dec_deg"); j.Number(moon.dec);
-  j.Key("distance_km"); j.Number(moon.distance);
-  j.Key("diameter_deg"); j.Number(moon.diameter);
-  j.Key("parallax_deg"); j.Number(moon.parallax);
-  j.Key("phase_angle_deg"); j.Number(moon.phaseAngle);
-  Horizontal(j, s, ut, moon.ra, moon.dec);
-  j.Close('}');
+  Json& jmoon = j["moon"];
+  jmoon["ra_h"] = Number(moon.ra);
+  jmoon["dec_deg"] = Number(moon.dec);
+  jmoon["distance_km"] = Number(moon.distance);
+  jmoon["diameter_deg"] = Number(moon.diameter);
+  jmoon["parallax_deg"] = Number(moon.parallax);
+  jmoon["phase_angle_deg"] = Number(moon.phaseAngle);
+  Horizontal(jmoon, s, ut, moon.ra, moon.dec);
 
-  j.Key("planets");
-  j.Open('[');
+  Json& planets = j["planets"] = Json::array();
   for (int k = 0; k < 8; ++k) {
     const PlanetPlace p = PlanetPosition(options, terms, caches, instant, k, observer);
-    j.Open('{');
-    j.Key("name"); j.String(kPlanetNames[k]);
-    j.Key("ra_h"); j.Number(p.ra);
-    j.Key("dec_deg"); j.Number(p.dec);
-    j.Key("distance_au"); j.Number(p.distance);
-    j.Key("diameter_arcsec"); j.Number(p.diameter);
-    j.Key("illuminated_fraction"); j.Number(p.illuminatedFraction);
-    j.Key("magnitude"); j.Number(p.magnitude);
-    j.Key("outside_series_range"); j.Bool(p.outsideSeriesRange);
-    Horizontal(j, s, ut, p.ra, p.dec);
-    j.Close('}');
+    Json jp = Json::object();
+    jp["name"] = kPlanetNames[k];
+    jp["ra_h"] = Number(p.ra);
+    jp["dec_deg"] = Number(p.dec);
+    jp["distance_au"] = Number(p.distance);
+    jp["diameter_arcsec"] = Number(p.diameter);
+    jp["illuminated_fraction"] = Number(p.illuminatedFraction);
+    jp["magnitude"] = Number(p.magnitude);
+    jp["outside_series_range"] = p.outsideSeriesRange;
+    Horizontal(jp, s, ut, p.ra, p.dec);
+    planets.push_back(std::move(jp));
   }
-  j.Close(']');
 
-  j.Key("orbits");
-  j.Open('[');
+  Json& orbits = j["orbits"] = Json::array();
   for (int k = 1; k <= static_cast<int>(kOrbitCount); ++k) {
     const OrbitEntry& entry = s.orbits[static_cast<std::size_t>(k - 1)];
     if (entry.enabled == 0) continue;
     const OrbitPlace p = OrbitPosition(options, terms, instant, entry);
     const bool ok = p.status == OrbitStatus::kOk;
     const double nan = std::nan("");
-    j.Open('{');
-    j.Key("entry"); j.Int(k);
-    j.Key("name"); j.String(Latin1ToUtf8(entry.name.Text()));
-    j.Key("ra_h"); j.Number(ok ? p.ra : nan);
-    j.Key("dec_deg"); j.Number(ok ? p.dec : nan);
-    j.Key("earth_distance_au"); j.Number(ok ? p.earthDistance : nan);
-    j.Key("sun_distance_au"); j.Number(ok ? p.sunDistance : nan);
-    j.Key("magnitude"); j.Number(ok ? p.magnitude : nan);
-    j.Close('}');
+    Json jo = Json::object();
+    jo["entry"] = k;
+    jo["name"] = Latin1ToUtf8(entry.name.Text());
+    jo["ra_h"] = Number(ok ? p.ra : nan);
+    jo["dec_deg"] = Number(ok ? p.dec : nan);
+    jo["earth_distance_au"] = Number(ok ? p.earthDistance : nan);
+    jo["sun_distance_au"] = Number(ok ? p.sunDistance : nan);
+    jo["magnitude"] = Number(ok ? p.magnitude : nan);
+    orbits.push_back(std::move(jo));
   }
-  j.Close(']');
 
-  j.Key("riseset");
-  j.Open('{');
-  j.Key("date");
-  j.String(IsoDate(local));
-  RiseSetObject(j, "sun",
-                BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, kRiseSetSun, 0.5));
-  RiseSetObject(j, "moon", MoonRiseSet(local, observer));
-  j.Key("planets");
-  j.Open('[');
+  Json& rs = j["riseset"];
+  rs["date"] = IsoDate(local);
+  rs["sun"] = RiseSetObject(BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, kRiseSetSun, 0.5));
+  rs["moon"] = RiseSetObject(MoonRiseSet(local, observer));
+  Json& rsPlanets = rs["planets"] = Json::array();
   for (int k = 0; k < 8; ++k) {
-    j.Open('{');
-    j.Key("name");
-    j.String(kPlanetNames[k]);
-    RiseSet(j, BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, k, 0.0));
-    j.Close('}');
+    Json jp = Json::object();
+    jp["name"] = kPlanetNames[k];
+    RiseSet(jp, BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, k, 0.0));
+    rsPlanets.push_back(std::move(jp));
   }
-  j.Close(']');
   if (star)
-    RiseSetObject(j, "star",
-                  FixedObjectRiseSet(riseSet, star->raHours, star->decDeg, local, observer, 0.0));
-  j.Key("twilight");
-  j.Open('{');
-  RiseSetObject(j, "civil",
-                TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kCivil));
-  RiseSetObject(j, "nautical",
-                TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kNautical));
-  RiseSetObject(j, "astronomical",
-                TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kAstronomical));
-  j.Close('}');
-  j.Close('}');
-  j.Close('}');
-  return j.Text();
+    rs["star"] = RiseSetObject(FixedObjectRiseSet(riseSet, star->raHours, star->decDeg, local, observer, 0.0));
+  Json& twilight = rs["twilight"];
+  twilight["civil"] = RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kCivil));
+  twilight["nautical"] =
+      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kNautical));
+  twilight["astronomical"] =
+      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kAstronomical));
+  // Text that is not UTF-8 (it cannot be after Latin1ToUtf8) would be replaced, never thrown on.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool RunEphem(const EphemRequest& r, std::string& json, std::string& error) {
   Settings s;
   if (!EphemSettings(r, s, error)) return false;
-  if (!r.dataDir.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(r.dataDir, ec)) {
-      error = "data folder '" + r.dataDir + "' not found";
-      return false;
-    }
-  }
+  if (!r.dataDir.empty() && !tool::CheckDataFolder(r.dataDir, error)) return false;
   auto terms = MakePlanetaryTerms();
   LoadPlanetaryTerms(*terms, r.dataDir);  // without the series: low accuracy, as in the program
-  const DateTime ut =
-      r.instantIsLocal ? LocalToUniversal(r.instant, s.timeZone, s.daylightSaving != 0) : r.instant;
+  const DateTime given = r.instant.time.value_or(DateTime{});
+  const DateTime ut = r.instant.isLocal ? LocalToUniversal(given, s.timeZone, s.daylightSaving != 0) : given;
   json = EphemJson(s, *terms, ut, r.star);
   return true;
 }

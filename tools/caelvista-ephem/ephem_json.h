@@ -9,6 +9,7 @@
 #include "astro/planet_terms.h"
 #include "common/datetime.h"
 #include "settings/settings.h"
+#include "tool_cli.h"
 
 namespace cv {
 
@@ -19,17 +20,10 @@ struct EphemStar {
 
 // The parsed command line. Options left unset come from the settings file.
 struct EphemRequest {
-  bool instantIsLocal = false;
-  DateTime instant;                 // UT (--utc) or local clock time (--local)
-  double latitude = 0;              // degrees north
-  double longitudeWest = 0;         // degrees west
-  std::optional<double> timeZone;   // --tz, hours west
-  bool daylightSaving = false;      // --dst
+  tool::InstantArg instant;         // --utc / --local
+  tool::PlaceArgs place;            // --lat --lon-west --tz --dst
   std::string settingsPath;         // --settings
-  // --high / --low. Help text for --low: "mean elements of 1990, no
-  // perturbations: planets 4'-43' off (median), up to 3.4 deg (Mars) over
-  // 1950-2050"; the figures are measured by caelvista-accuracy (README).
-  std::optional<bool> highAccuracy;
+  bool high = false, low = false;   // --high / --low
   bool noNutation = false, noAberration = false, noLightTime = false, noParallax = false,
        noPrecess = false, noRefraction = false;
   std::string orbitsPath;           // --orbits
@@ -37,13 +31,12 @@ struct EphemRequest {
   std::string dataDir;              // --data ("" = current directory)
 };
 
-// Parses the arguments (without the program name). On failure returns false
-// with a one-line message.
-bool ParseEphemArgs(const std::vector<std::string>& args, EphemRequest& request, std::string& error);
+// The tool's options, read into `request` when `cli` parses.
+void DefineEphemOptions(tool::Cli& cli, EphemRequest& request);
 
-// "YYYY-MM-DDTHH:MM" (year -4713..9999, optional leading minus) -> DateTime;
-// false when malformed or not a calendar date.
-bool ParseIsoMinute(const std::string& text, DateTime& out);
+// Parses the arguments (without the program name) as the tool does. On a
+// refusal (or --help) returns false with a one-line message.
+bool ParseEphemArgs(const std::vector<std::string>& args, EphemRequest& request, std::string& error);
 
 // The settings the request runs with: the file's (or the defaults), the
 // command-line options applied, the orbit file loaded. False with a message
@@ -57,7 +50,8 @@ bool EphemSettings(const EphemRequest& request, Settings& settings, std::string&
 std::string EphemJson(const Settings& settings, const PlanetaryTerms& terms, const DateTime& ut,
                       const std::optional<EphemStar>& star);
 
-// The whole run: settings, data folder, series, report. False with a message.
+// The whole run: settings, data folder, series, report. False with a
+// one-line message when a file or the data folder cannot be read.
 bool RunEphem(const EphemRequest& request, std::string& json, std::string& error);
 
 }  // namespace cv

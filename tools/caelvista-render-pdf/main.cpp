@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "render_pdf_tool.h"
+#include "tool_cli.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  cv::tool::Cli cli("caelvista-render-pdf", "writes the printed chart as a PDF page");
   cv::RenderPdfOptions options;
+  cv::DefineRenderPdfOptions(cli, options);
+  if (const auto code = cli.ParseMain(argc, argv)) return *code;
   std::string error;
-  if (!cv::ParseRenderPdfArgs(args, options, error)) {
-    std::fprintf(stderr, "caelvista-render-pdf: %s\n%s", error.c_str(), cv::RenderPdfUsage().c_str());
-    return 2;
-  }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt's own notes about the session (no runtime folder, no window system)
   // would bury the one line a failure prints.
@@ -24,7 +23,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "caelvista-render-pdf: %s\n", text.toLocal8Bit().constData());
   });
   QGuiApplication app(argc, argv);
-  const int code = cv::RunRenderPdf(options, error);
-  if (code != 0) std::fprintf(stderr, "caelvista-render-pdf: %s\n", error.c_str());
-  return code;
+  if (cv::RunRenderPdf(options, error) != 0) return cv::tool::Fail(cli.Name(), error);
+  return 0;
 }

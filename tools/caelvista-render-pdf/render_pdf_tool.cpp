@@ -19,9 +19,6 @@
 namespace cv {
 namespace {
 
-// Stands in for --out while the shared parser runs, which wants one.
-const char kNoImage[] = "\x01";
-
 bool ParseDpi(const std::string& s, int& out) {
   if (s.empty() || s.size() > 5) return false;
   int v = 0;
@@ -93,69 +90,57 @@ bool WritePng(const std::string& path, const QImage& image, std::string* error) 
 
 }  // namespace
 
-std::string RenderPdfUsage() {
-  return "usage: caelvista-render-pdf --pdf FILE.pdf [--paper " + PaperNames() +
-         "]\n"
-         "                           [--landscape] [--dpi N (50..2400, default 300)]\n"
-         "                           [--settings FILE.cfg] [--data DIR] [--size WxH]\n"
-         "                           [--utc \"YYYY-MM-DD HH:MM\" | --local \"YYYY-MM-DD HH:MM\"]\n"
-         "                           [--steps N] [--step-minutes M] [--out FILE.png] [--objects FILE.tsv]\n";
+void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& o) {
+  DefineRenderOptions(cli, o.render);
+  cli.AddValue("--paper", "NAME", "paper: " + PaperNames() + " (default A4)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 if (!KnownPaper(w[0])) {
+                   error = "wants one of " + PaperNames();
+                   return false;
+                 }
+                 o.page.paper = w[0];
+                 return true;
+               });
+  cli.AddFlag("--landscape", "landscape page (default portrait)", o.page.landscape);
+  cli.AddValue("--dpi", "N", "page resolution in units per inch, 50..2400 (default 300)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 if (!ParseDpi(w[0], o.page.dpi)) {
+                   error = "wants a whole number 50..2400";
+                   return false;
+                 }
+                 return true;
+               });
+  cli.AddCheck([&o] {
+    if (o.render.pdf.empty()) return std::string("give --pdf FILE.pdf");
+    if (!o.render.framesDir.empty())
+      return std::string("--frames writes PNG frames; it does not go with --pdf, which prints one page");
+    o.page.path = o.render.pdf;
+    return std::string();
+  });
 }
 
-bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& o,
-                        std::string& error) {
-  std::vector<std::string> shared = {"--out", kNoImage};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    if (a == "--pdf") {
-      if (!value(o.page.path)) return false;
-    } else if (a == "--paper") {
-      if (!value(o.page.paper)) return false;
-      if (!KnownPaper(o.page.paper)) {
-        error = "--paper wants one of " + PaperNames();
-        return false;
-      }
-    } else if (a == "--landscape") {
-      o.page.landscape = true;
-    } else if (a == "--dpi") {
-      std::string v;
-      if (!value(v)) return false;
-      if (!ParseDpi(v, o.page.dpi)) {
-        error = "--dpi wants a whole number 50..2400";
-        return false;
-      }
-    } else if (a == "--frames") {
-      error = "--frames writes PNG frames; it does not go with --pdf, which prints one page";
-      return false;
-    } else {
-      shared.push_back(a);
-    }
-  }
-  if (!ParseRenderArgs(shared, o.render, error)) return false;
-  if (o.render.out == kNoImage) o.render.out.clear();
-  if (o.page.path.empty()) {
-    error = "--pdf is required";
-    return false;
-  }
-  return true;
+std::string RenderPdfUsage() {
+  tool::Cli cli("caelvista-render-pdf", "writes the printed chart as a PDF page");
+  RenderPdfOptions unused;
+  DefineRenderPdfOptions(cli, unused);
+  return cli.Help();
+}
+
+bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& o, std::string& error) {
+  tool::Cli cli("caelvista-render-pdf", "writes the printed chart as a PDF page");
+  DefineRenderPdfOptions(cli, o);
+  const tool::ParseOutcome outcome = cli.Parse(args);
+  if (!outcome.proceed) error = outcome.text;
+  return outcome.proceed;
 }
 
 int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   auto settings = std::make_unique<Settings>(DefaultSettings());
   const RenderOptions& r = o.render;
-  if (!r.settingsFile.empty() && !LoadSettings(r.settingsFile, *settings)) {
-    error = "cannot read settings file " + r.settingsFile;
-    return 1;
-  }
+  if (!r.settingsFile.empty() && !tool::ReadToolSettings(r.settingsFile, *settings, error)) return 1;
+  if (!tool::CheckDataFolder(r.dataDir, error)) return 1;
   Settings& s = *settings;
+  tool::ApplyPlace(r.place, s);
   if (r.utc || r.local)
     SetLocalTime(s, r.local ? *r.local : UniversalToLocal(*r.utc, s.timeZone, s.daylightSaving != 0));
   DrawingCatalogues catalogues;

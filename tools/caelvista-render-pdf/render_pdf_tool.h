@@ -11,6 +11,7 @@
 
 #include "chart/ui/print_chart.h"
 #include "render_tool.h"
+#include "tool_cli.h"
 
 namespace cv {
 
@@ -19,12 +20,16 @@ struct RenderPdfOptions {
   PdfPageOptions page;
 };
 
-// Parses the command line (without the program name): the page's options
-// here, everything else by the shared render option parser. False with a
-// message in `error` on a bad command line.
+// The page's options and caelvista-render's, read into `options` when `cli`
+// parses.
+void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& options);
+
+// Parses the command line (without the program name) as the tool does. False
+// with a one-line message in `error` on a bad command line (or --help).
 bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& options,
                         std::string& error);
 
+// The --help text.
 std::string RenderPdfUsage();
 
 // Loads the settings and data, draws the screen chart (for the positions the

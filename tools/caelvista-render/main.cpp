@@ -1,27 +1,23 @@
-// caelvista-render --out FILE.png [--size WxH] [--settings FILE.cfg] [--data DIR]
-//                  [--utc "YYYY-MM-DD HH:MM" | --local "YYYY-MM-DD HH:MM"]
-//                  [--objects FILE.tsv] [--steps N] [--step-minutes M] [--frames DIR]
-// With --pdf, the printed page: caelvista-render-pdf takes over.
-#include <cstdio>
+// caelvista-render: the chart as a PNG image, or time-lapse frames; with --pdf
+// the printed page, made by caelvista-render-pdf. `caelvista-render --help`
+// lists the options.
 #include <string>
 #include <vector>
 
 #include "render_tool.h"
+#include "tool_cli.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  cv::tool::Cli cli("caelvista-render", "draws the chart into a PNG image");
+  const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   if (cv::WantsPdf(args)) {
     cv::ExecPdfRenderer(argv, error);
-    std::fprintf(stderr, "caelvista-render: %s\n", error.c_str());
-    return 1;
+    return cv::tool::Fail(cli.Name(), error);
   }
   cv::RenderOptions options;
-  if (!cv::ParseRenderArgs(args, options, error)) {
-    std::fprintf(stderr, "caelvista-render: %s\n%s", error.c_str(), cv::RenderUsage().c_str());
-    return 2;
-  }
-  const int code = cv::RunRender(options, error);
-  if (code != 0) std::fprintf(stderr, "caelvista-render: %s\n", error.c_str());
-  return code;
+  cv::DefineRenderOptions(cli, options);
+  if (const auto code = cli.ParseMain(argc, argv)) return *code;
+  if (cv::RunRender(options, error) != 0) return cv::tool::Fail(cli.Name(), error);
+  return 0;
 }

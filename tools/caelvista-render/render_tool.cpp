@@ -25,36 +25,11 @@
 #include "chart/sao_zones.h"
 #include "chart/sine_table.h"
 #include "common/atomic_file.h"
+#include "common/instant_place.h"
 #include "settings/settings_file.h"
 
 namespace cv {
 namespace {
-
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9) return false;
-  int v = 0;
-  for (char ch : s) {
-    if (ch < '0' || ch > '9') return false;
-    v = v * 10 + (ch - '0');
-  }
-  out = v;
-  return true;
-}
-
-// "YYYY-MM-DD HH:MM" (or with a 'T' between date and time).
-bool ParseDateTime(const std::string& s, DateTime& out) {
-  int y, mo, d, h, mi;
-  char sep;
-  if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d", &y, &mo, &d, &sep, &h, &mi) != 6) return false;
-  if (sep != ' ' && sep != 'T') return false;
-  if (y < -9999 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
-      mi > 59)
-    return false;
-  out = DateTime{static_cast<std::int16_t>(y), static_cast<std::int16_t>(mo),
-                 static_cast<std::int16_t>(d), static_cast<std::int16_t>(h),
-                 static_cast<std::int16_t>(mi)};
-  return true;
-}
 
 // The image as the main window: the whole image is the chart area, drawn
 // directly; nothing to copy, no cursors, no Identify window.
@@ -239,85 +214,68 @@ bool WritePng(const std::string& path, const PaletteImage& image, const WholeFil
 
 }  // namespace
 
-std::string RenderUsage() {
-  return "usage: caelvista-render --out FILE.png [--size WxH] [--settings FILE.cfg] [--data DIR]\n"
-         "                        [--utc \"YYYY-MM-DD HH:MM\" | --local \"YYYY-MM-DD HH:MM\"]\n"
-         "                        [--objects FILE.tsv] [--steps N] [--step-minutes M]\n"
-         "                        [--frames DIR]\n";
+void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
+  cli.AddText("--out", "FILE.png", "the chart as a PNG image", o.out);
+  cli.AddValue("--size", "WxH", "image size in pixels, each side 1..16384 (default 1280x800)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 const std::string& v = w[0];
+                 const std::size_t x = v.find('x');
+                 const auto digits = [](const std::string& t) {
+                   return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+                 };
+                 if (x == std::string::npos || !digits(v.substr(0, x)) || !digits(v.substr(x + 1))) {
+                   error = "wants WxH in whole pixels, as 1280x800";
+                   return false;
+                 }
+                 double width = 0, height = 0;
+                 if (!ParseBoundedNumber(v.substr(0, x), 1, kMaxRenderSide, "width", width, error) ||
+                     !ParseBoundedNumber(v.substr(x + 1), 1, kMaxRenderSide, "height", height, error))
+                   return false;
+                 o.width = static_cast<int>(width);
+                 o.height = static_cast<int>(height);
+                 return true;
+               });
+  cli.AddInstant(o.instant);
+  cli.AddPlace(o.place);
+  cli.AddSettings(o.settingsFile);
+  cli.AddData(o.dataDir, "folder of the catalogue files (default: current folder)");
+  cli.AddText("--objects", "FILE.tsv", "also write what was drawn: x, y, kind, index, SAO zone", o.objectsFile);
+  cli.AddInteger("--steps", "N", "animation steps before the final drawing, 0..10000", 0, kMaxRenderSteps, o.steps);
+  cli.AddInteger("--step-minutes", "M", "length of one step in minutes, 1..525960 (default 60)", 1, 525960,
+                 o.stepMinutes);
+  cli.AddText("--frames", "DIR", "time-lapse: frame-0001.png ... after each step, into this folder", o.framesDir);
+  cli.AddText("--pdf", "FILE.pdf",
+              "the printed page instead, made by caelvista-render-pdf (see its --help for --paper and more)", o.pdf);
+  cli.AddCheck([&o] {
+    // The instant as the tools that share these options read it.
+    o.utc.reset();
+    o.local.reset();
+    if (o.instant.time) (o.instant.isLocal ? o.local : o.utc) = o.instant.time;
+    if (o.out.empty() && o.framesDir.empty() && o.pdf.empty())
+      return std::string("give --out FILE.png or --frames DIR");
+    if (!o.framesDir.empty() && o.steps < 1) return "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
+    return std::string();
+  });
+  cli.AddNote(
+      "Draws the chart as the main window does, the whole image being the chart area. Without\n"
+      "--settings the default settings are used; the time and place options given replace the\n"
+      "settings' own.");
+  cli.AddExample("caelvista-render --out sky.png --size 1600x1000 --utc \"2024-03-01 21:00\" --data data");
 }
 
-bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--out") {
-      if (!value(o.out)) return false;
-    } else if (a == "--settings") {
-      if (!value(o.settingsFile)) return false;
-    } else if (a == "--data") {
-      if (!value(o.dataDir)) return false;
-    } else if (a == "--objects") {
-      if (!value(o.objectsFile)) return false;
-    } else if (a == "--size") {
-      if (!value(v)) return false;
-      const auto x = v.find('x');
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
-          !ParseInt(v.substr(x + 1), o.height) || o.width < 1 || o.height < 1 || o.width > 16384 ||
-          o.height > 16384) {
-        error = "--size wants WxH, each 1..16384";
-        return false;
-      }
-    } else if (a == "--utc" || a == "--local") {
-      if (!value(v)) return false;
-      DateTime t;
-      if (!ParseDateTime(v, t)) {
-        error = a + " wants \"YYYY-MM-DD HH:MM\"";
-        return false;
-      }
-      (a == "--utc" ? o.utc : o.local) = t;
-    } else if (a == "--steps") {
-      if (!value(v) || !ParseInt(v, o.steps) || o.steps > kMaxRenderSteps) {
-        error = "--steps wants 0.." + std::to_string(kMaxRenderSteps);
-        return false;
-      }
-    } else if (a == "--frames") {
-      if (!value(o.framesDir)) return false;
-      if (o.framesDir.empty()) {
-        error = "--frames needs a folder";
-        return false;
-      }
-    } else if (a == "--step-minutes") {
-      if (!value(v) || !ParseInt(v, o.stepMinutes) || o.stepMinutes < 1 ||
-          o.stepMinutes > 525960) {
-        error = "--step-minutes wants a whole number of minutes, 1..525960";
-        return false;
-      }
-    } else {
-      error = "unknown argument " + a;
-      return false;
-    }
-  }
-  if (o.out.empty() && o.framesDir.empty()) {
-    error = "--out is required";
-    return false;
-  }
-  if (!o.framesDir.empty() && o.steps < 1) {
-    error = "--frames needs --steps 1.." + std::to_string(kMaxRenderSteps);
-    return false;
-  }
-  if (o.utc && o.local) {
-    error = "give --utc or --local, not both";
-    return false;
-  }
-  return true;
+std::string RenderUsage() {
+  tool::Cli cli("caelvista-render", "draws the chart into a PNG image");
+  RenderOptions unused;
+  DefineRenderOptions(cli, unused);
+  return cli.Help();
+}
+
+bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& options, std::string& error) {
+  tool::Cli cli("caelvista-render", "draws the chart into a PNG image");
+  DefineRenderOptions(cli, options);
+  const tool::ParseOutcome outcome = cli.Parse(args);
+  if (!outcome.proceed) error = outcome.text;
+  return outcome.proceed;
 }
 
 std::string FrameFileName(int number) {
@@ -363,11 +321,11 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
   if (!o.framesDir.empty() && !CheckFramesFolder(o.framesDir, error)) return 1;
   auto settingsState = std::make_unique<SettingsState>();
   settingsState->settings = DefaultSettings();
-  if (!o.settingsFile.empty() && !LoadSettings(o.settingsFile, settingsState->settings)) {
-    error = "cannot read settings file " + o.settingsFile;
+  if (!o.settingsFile.empty() && !tool::ReadToolSettings(o.settingsFile, settingsState->settings, error))
     return 1;
-  }
+  if (!tool::CheckDataFolder(o.dataDir, error)) return 1;
   Settings& s = settingsState->settings;
+  tool::ApplyPlace(o.place, s);
   if (o.utc || o.local) {
     const DateTime local =
         o.local ? *o.local : UniversalToLocal(*o.utc, s.timeZone, s.daylightSaving != 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/datetime.h"
+#include "tool_cli.h"
 
 namespace cv {
 
@@ -19,21 +20,30 @@ struct RenderOptions {
   std::string dataDir = ".";
   std::optional<DateTime> utc;    // chart time given as universal time
   std::optional<DateTime> local;  // or as local time
+  tool::InstantArg instant;    // --utc / --local as parsed; copied into utc or local
+  tool::PlaceArgs place;       // --lat --lon-west --tz --dst over the settings' place
   std::string objectsFile;     // drawn-object table, TSV
   int steps = 0;               // animation steps before the final drawing
   int stepMinutes = 60;        // length of one step
   std::string framesDir;       // time-lapse: frame-0001.png ... one per step, in this folder
+  std::string pdf;             // --pdf: handed over to caelvista-render-pdf before parsing
 };
 
 // Upper limit of --steps.
 inline constexpr int kMaxRenderSteps = 10000;
 
-// Parses the command line (without the program name). On failure returns
-// false with a message in `error`.
+// Upper limit of --size, each side.
+inline constexpr int kMaxRenderSide = 16384;
+
+// The tool's options, read into `options` when `cli` parses.
+void DefineRenderOptions(tool::Cli& cli, RenderOptions& options);
+
+// Parses the command line (without the program name) as the tool does. On a
+// refusal (or --help) returns false with a one-line message in `error`.
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& options,
                      std::string& error);
 
-// The usage text.
+// The --help text.
 std::string RenderUsage();
 
 // Loads the settings and data, draws, writes the PNG (and the TSV), and with

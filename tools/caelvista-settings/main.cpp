@@ -13,26 +13,18 @@
 
 #include "settings/settings_fields.h"
 #include "settings/settings_file.h"
+#include "tool_cli.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: caelvista-settings defaults FILE\n"
-    "       caelvista-settings dump FILE\n"
-    "       caelvista-settings set FILE name=value [name=value ...]\n"
-    "names as dump prints them: latitude, deepSkyClassShown[0], colours[3], orbits[1].name\n";
+constexpr char kTool[] = "caelvista-settings";
 
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
-
-void Error(const std::string& message) { std::fprintf(stderr, "caelvista-settings: %s\n", message.c_str()); }
+void Error(const std::string& message) { cv::tool::Fail(kTool, message); }
 
 bool Load(const std::string& path, cv::Settings& s) {
-  const cv::SettingsReadResult r = cv::ReadSettingsFile(path, s);
-  if (r == cv::SettingsReadResult::kOk) return true;
-  Error(path + ": not a usable settings file: it " + cv::DescribeSettingsReadResult(r));
+  std::string why;
+  if (cv::tool::ReadToolSettings(path, s, why)) return true;
+  Error(why);
   return false;
 }
 
@@ -82,14 +74,25 @@ int Set(const std::string& path, const std::vector<std::string_view>& assignment
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
-  const std::string_view command = argv[1];
-  const std::string path = argv[2];
-  if (command == "defaults" && argc == 3) return Defaults(path);
-  if (command == "dump" && argc == 3) return Dump(path);
-  if (command == "set" && argc >= 4) {
-    std::vector<std::string_view> assignments(argv + 3, argv + argc);
-    return Set(path, assignments);
-  }
-  return Usage();
+  cv::tool::Cli cli(kTool, "writes, shows and edits settings files (CVA.CFG, *.cfg)");
+  std::string command, path;
+  std::vector<std::string> assignments;
+  cli.AddPositional("COMMAND", "defaults: write the default settings to FILE; dump: print every field as "
+                    "\"name = value\"; set: change fields and save (all or nothing)", command, true);
+  cli.AddPositional("FILE", "the settings file", path, true);
+  cli.AddPositionalRest("name=value", "for set: names as dump prints them (latitude, colours[3], "
+                        "orbits[1].name)", assignments);
+  cli.AddCheck([&] {
+    if (command != "defaults" && command != "dump" && command != "set")
+      return "unknown command '" + command + "': give defaults, dump or set";
+    if (command == "set" && assignments.empty()) return std::string("set needs at least one name=value");
+    if (command != "set" && !assignments.empty())
+      return command + " takes only FILE, not '" + assignments.front() + "'";
+    return std::string();
+  });
+  cli.AddExample("caelvista-settings set CVA.CFG latitude=-31.95 cityName=Australia:Perth");
+  if (const auto code = cli.ParseMain(argc, argv)) return *code;
+  if (command == "defaults") return Defaults(path);
+  if (command == "dump") return Dump(path);
+  return Set(path, std::vector<std::string_view>(assignments.begin(), assignments.end()));
 }

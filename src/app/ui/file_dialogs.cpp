@@ -14,17 +14,22 @@ struct DialogText {
 
 DialogText TextOf(FileDialogKind kind) {
   switch (kind) {
-    case FileDialogKind::kSettingsOpen: return {"CONFIGOPEN", "Open", "Settings files (*.cfg)", "cfg", false};
-    case FileDialogKind::kSettingsSave: return {"CONFIGSAVE", "Save As", "Settings files (*.cfg)", "cfg", true};
-    case FileDialogKind::kOrbitLoad: return {"ORBITLOAD", "Load Orbits", "Orbit files (*.orb)", "orb", false};
-    case FileDialogKind::kOrbitSave: return {"ORBITSAVE", "Save Orbits", "Orbit files (*.orb)", "orb", true};
+    case FileDialogKind::kSettingsOpen:
+      return {"CONFIGOPEN", "Open", "Settings files (*.cfg)", "cfg", false};
+    case FileDialogKind::kSettingsSave:
+      return {"CONFIGSAVE", "Save As", "Settings files (*.cfg)", "cfg", true};
+    case FileDialogKind::kOrbitLoad:
+      return {"ORBITLOAD", "Load Orbits", "Orbit files (*.orb)", "orb", false};
+    case FileDialogKind::kOrbitSave:
+      return {"ORBITSAVE", "Save Orbits", "Orbit files (*.orb)", "orb", true};
   }
   return {"ORBITLOAD", "Load Orbits", "Orbit files (*.orb)", "orb", false};
 }
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> MakeFileDialog(FileDialogKind kind, const QString& folder, QWidget* parent) {
+std::unique_ptr<QFileDialog> MakeFileDialog(FileDialogKind kind, const QString& folder,
+                                            QWidget* parent) {
   const DialogText t = TextOf(kind);
   auto dialog = std::make_unique<QFileDialog>(parent, t.title, folder, t.filter);
   dialog->setObjectName(t.templateName);
@@ -36,7 +41,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(FileDialogKind kind, const QString& 
   return dialog;
 }
 
-std::optional<std::string> RunFileDialog(FileDialogKind kind, const QString& folder, QWidget* parent) {
+std::optional<std::string> RunFileDialog(FileDialogKind kind, const QString& folder,
+                                         QWidget* parent) {
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(kind, folder, parent);
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog->selectedFiles();

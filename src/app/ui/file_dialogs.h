@@ -13,9 +13,11 @@
 namespace cv {
 
 // The dialog of `kind`, opening in `folder`, not yet shown.
-std::unique_ptr<QFileDialog> MakeFileDialog(FileDialogKind kind, const QString& folder, QWidget* parent = nullptr);
+std::unique_ptr<QFileDialog> MakeFileDialog(FileDialogKind kind, const QString& folder,
+                                            QWidget* parent = nullptr);
 
 // Shows it modally: the chosen file's full path, or nothing on Cancel.
-std::optional<std::string> RunFileDialog(FileDialogKind kind, const QString& folder, QWidget* parent = nullptr);
+std::optional<std::string> RunFileDialog(FileDialogKind kind, const QString& folder,
+                                         QWidget* parent = nullptr);
 
 }  // namespace cv

@@ -13,7 +13,9 @@ namespace {
 
 // Names are bytes as stored; show them as Latin-1 so any byte shows and maps
 // back to the same entry.
-QString ToDisplay(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToDisplay(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 

@@ -30,6 +30,7 @@ class ListChoiceDialog : public QDialog {
 
 // Shows the dialog modally, centred on the screen; the choice on OK (possibly
 // empty), nothing on Cancel.
-std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec, QWidget* parent = nullptr);
+std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec,
+                                               QWidget* parent = nullptr);
 
 }  // namespace cv

@@ -1,0 +1,42 @@
+// The README's section on each tool shows the tool's --help word for word, so
+// the two cannot drift apart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tool_runner.h"
+
+namespace tooltest {
+namespace {
+
+// The first ``` block after the heading "### <tool>", or "" without one.
+std::string ReadmeHelpBlock(const std::string& readme, const std::string& tool) {
+  const std::size_t heading = readme.find("\n### " + tool + " ");
+  if (heading == std::string::npos) return "";
+  const std::size_t nextHeading = readme.find("\n#", heading + 1);
+  const std::size_t open = readme.find("\n```\n", heading);
+  if (open == std::string::npos || open > nextHeading) return "";
+  const std::size_t start = open + 5;
+  const std::size_t close = readme.find("\n```\n", start - 1);
+  if (close == std::string::npos) return "";
+  return readme.substr(start, close + 1 - start);
+}
+
+TEST(Readme, EachToolSectionShowsItsHelp) {
+  const std::string readme = Slurp(fs::path(CAELVISTA_SOURCE_DIR) / "README.md");
+  ASSERT_FALSE(readme.empty());
+  TempDir dir("caelvista-readme");
+  for (const std::string tool :
+       {"caelvista-settings", "caelvista-ephem", "caelvista-render", "caelvista-catalogs", "caelvista-accuracy",
+        "caelvista-render-pdf"}) {
+    if (!ToolBuilt(tool)) continue;
+    const ToolRun help = RunTool(tool, {"--help"}, dir.Path(), dir.Path());
+    ASSERT_EQ(help.exitCode, 0) << tool;
+    EXPECT_EQ(ReadmeHelpBlock(readme, tool), help.out)
+        << "README.md's section \"### " << tool << " ...\" must hold the output of `build/tools/" << tool
+        << " --help` in its first ``` block";
+  }
+}
+
+}  // namespace
+}  // namespace tooltest
