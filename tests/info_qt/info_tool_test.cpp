@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "chart_qt/qt_app.h"
@@ -74,7 +75,9 @@ TEST(InfoTool, SearchReportsWhatAndWhereOrTheFailureText) {
   std::string error, out;
   ASSERT_TRUE(ParseInfoArgs({"search", "HR1", "--data", f->folder.Path(), "--json"}, o, error));
   EXPECT_EQ(RunInfo(o, out, error), 0);
-  EXPECT_EQ(out.rfind("{\"found\": true, \"step\": \"hr\"", 0), 0u) << out;
+  const nlohmann::json found = nlohmann::json::parse(out);
+  EXPECT_EQ(found["found"], true) << out;
+  EXPECT_EQ(found["step"], "hr") << out;
   // A missing folder is named as the other tools name it; a folder without
   // the catalogues names the first file missing.
   ASSERT_TRUE(ParseInfoArgs({"search", "HR1", "--data", "/no/such/folder"}, o, error));

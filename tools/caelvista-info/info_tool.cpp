@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
@@ -25,28 +26,6 @@
 namespace cv {
 namespace {
 
-std::string JsonString(const std::string& utf8) {
-  std::string o = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          o += buf;
-        } else {
-          o += static_cast<char>(c);
-        }
-    }
-  }
-  return o + "\"";
-}
-
 // Name/value pairs printed as "name: value" lines or as one JSON object.
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -56,13 +35,21 @@ std::string TextBlock(const Fields& f) {
   return o;
 }
 
-std::string JsonObject(const Fields& f, const std::string& indent = "") {
-  std::string o = "{";
-  for (std::size_t i = 0; i < f.size(); ++i)
-    o += (i ? ", " : "") + JsonString(f[i].first) + ": " +
-         ((f[i].first == "found" || f[i].first == "mark") ? f[i].second : JsonString(f[i].second));
-  return indent + o + "}";
+// The fields as one JSON object: "found" and "mark" are booleans, the rest
+// text (UTF-8; a byte that is not UTF-8 is replaced, never thrown on).
+using Json = nlohmann::ordered_json;
+Json JsonFields(const Fields& f) {
+  Json j = Json::object();
+  for (const auto& [name, value] : f) {
+    if (name == "found" || name == "mark")
+      j[name] = value == "true";
+    else
+      j[name] = value;
+  }
+  return j;
 }
+
+std::string JsonText(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
 // The CR LF inside a detail line becomes a plain line break.
 std::string Shown(const std::string& latin1) {
@@ -100,7 +87,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
                            &d.details};
   const SearchResult r = DatabaseSearch(o.query, c);
   if (!r.found) {
-    out = o.json ? JsonObject({{"found", "false"}, {"message", std::string(kSearchFailedText)}}) + "\n"
+    out = o.json ? JsonText(JsonFields({{"found", "false"}, {"message", std::string(kSearchFailedText)}}))
                  : std::string(kSearchFailedText) + "\n";
     return 1;
   }
@@ -148,7 +135,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
                     {"ra", FormatRaHm(r.target.ra / 2730.0)},
                     {"dec", Latin1ToUtf8(FormatSignedDm(r.target.dec / 364.0))},
                     {"mark", r.target.mark ? "true" : "false"}};
-  out = o.json ? JsonObject(f) + "\n" : TextBlock(f);
+  out = o.json ? JsonText(JsonFields(f)) : TextBlock(f);
   return 0;
 }
 
@@ -239,10 +226,11 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   src.localTime = state->localTime;
   const std::vector<int> candidates = CollectCandidates(state->table, o.x, o.y);
   if (candidates.empty()) {
-    out = o.json ? "{\"candidates\": []}\n" : "no object within 3 pixels\n";
+    out = o.json ? JsonText(Json{{"candidates", Json::array()}}) : "no object within 3 pixels\n";
     return 1;
   }
-  std::string text, json = "{\"candidates\": [\n";
+  std::string text;
+  Json list = Json::array();
   const int count = static_cast<int>(candidates.size());
   for (int current = 1; current <= count; ++current) {
     const DrawnObject& e = state->table.entries[candidates[current - 1] - 1];
@@ -263,9 +251,9 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
                       {"x", std::to_string(e.x)},
                       {"y", std::to_string(e.y)}};
     text += (current > 1 ? "\n" : "") + TextBlock(f);
-    json += JsonObject(f, "  ") + (current < count ? ",\n" : "\n");
+    list.push_back(JsonFields(f));
   }
-  out = o.json ? json + "]}\n" : text;
+  out = o.json ? JsonText(Json{{"candidates", list}}) : text;
   return 0;
 }
 
