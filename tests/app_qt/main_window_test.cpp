@@ -175,6 +175,15 @@ TEST(MainWindow, MenuStatesFollowTheCommands) {
   QTest::mouseClick(p.window->Client()->findChild<QPushButton*>(QStringLiteral("181")), Qt::LeftButton);
   EXPECT_EQ(p.S().showGrid != 0, !grid);
   EXPECT_EQ(p.window->Action(221)->isChecked(), !grid);
+  // Choosing an item that does not change the menu state leaves its check
+  // mark alone: Lock On Current RA/Dec stays checked, Zoom To 45 Degrees
+  // stays unchecked.
+  ASSERT_TRUE(p.window->Action(177)->isChecked());
+  p.window->Action(177)->trigger();
+  EXPECT_TRUE(p.window->Action(177)->isChecked());
+  p.window->Action(225)->trigger();
+  EXPECT_FALSE(p.window->Action(225)->isChecked());
+  EXPECT_FALSE(p.window->Action(225)->isCheckable());
 }
 
 TEST(MainWindow, LeftDragZoomsLeftClickIdentifies) {
@@ -415,6 +424,16 @@ TEST(MainWindow, RedSchemeSwitchesThePaletteAndBack) {
     EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(255, 0, 0));
     EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::WindowText), QColor(0, 0, 0));
+    // Greyed buttons and menu items stay visible: their text differs from
+    // both the background and the normal text.
+    for (const char* cls : {"QPushButton", "QMenu"}) {
+      const QPalette pal = QApplication::palette(cls);
+      const QColor greyed = pal.color(QPalette::Disabled, QPalette::ButtonText);
+      const QColor back = cls == std::string("QMenu") ? pal.color(QPalette::Window) : pal.color(QPalette::Button);
+      EXPECT_NE(greyed, back) << cls;
+      EXPECT_NE(greyed, pal.color(QPalette::Active, QPalette::ButtonText)) << cls;
+      EXPECT_NE(pal.color(QPalette::Disabled, QPalette::WindowText), pal.color(QPalette::Window)) << cls;
+    }
     EXPECT_TRUE(p.window->Chart().chartValid);
     // Leaving the scheme gives the colours back.
     p.S().colourScheme = 0;

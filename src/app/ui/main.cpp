@@ -18,6 +18,7 @@
 
 #include "app/startup.h"
 #include "app/ui/main_window.h"
+#include "platform/quiet_messages.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  cv::InstallQuietQtMessageHandler();
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setApplicationName(QStringLiteral("Caelvista"));
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
         QApplication::exit(0);
       });
     }
+    // Without a window manager nothing maximizes the window: it is given the
+    // whole screen first, and a window manager then maximizes it as usual.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     code = QApplication::exec();
   }

@@ -172,9 +172,18 @@ void PaletteColourSwitch::Apply(const SystemColourSet& s) {
   set(p, QPalette::ToolTipBase, 5);
   set(p, QPalette::ToolTipText, 8);
   set(p, QPalette::PlaceholderText, 17);
-  p.setColor(QPalette::Disabled, QPalette::Text, ToQColor(s[17]));
-  p.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(s[17]));
-  p.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(s[17]));
+  // Greyed text in the colour of its background or of the normal text (the
+  // red table makes it black on black buttons) is drawn half-way between
+  // text and background instead, so greyed buttons and items stay legible
+  // and still look greyed.
+  auto greyed = [&](int text, int background) {
+    const Colour g = s[17], t = s[static_cast<std::size_t>(text)], b = s[static_cast<std::size_t>(background)];
+    if (g != t && g != b) return ToQColor(g);
+    return QColor((t.red + b.red + 1) / 2, (t.green + b.green + 1) / 2, (t.blue + b.blue + 1) / 2);
+  };
+  p.setColor(QPalette::Disabled, QPalette::Text, greyed(8, 5));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, greyed(18, 15));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, greyed(18, 15));
   QPalette menu = p;
   set(menu, QPalette::Window, 4);
   set(menu, QPalette::Button, 4);
@@ -182,6 +191,8 @@ void PaletteColourSwitch::Apply(const SystemColourSet& s) {
   set(menu, QPalette::WindowText, 7);
   set(menu, QPalette::ButtonText, 7);
   set(menu, QPalette::Text, 7);
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    menu.setColor(QPalette::Disabled, role, greyed(7, 4));
   QApplication::setPalette(p);
   QApplication::setPalette(menu, "QMenu");
   QApplication::setPalette(menu, "QMenuBar");
@@ -367,7 +378,12 @@ void MainWindow::BuildMenuLevel(QMenu* menu, const std::vector<MenuNode>& nodes)
         a->setProperty("commandId", node.id);
         a->setData(FromUtf8(node.text));
         const int id = node.id;
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        // A click toggles a checkable action by itself; the check mark is the
+        // menu state's alone, so it is put back before the command runs.
+        connect(a, &QAction::triggered, this, [this, a, id] {
+          a->setChecked(menuState_.Item(id).checked);
+          OnCommand(id);
+        });
         actions_[id] = a;
         break;
       }
@@ -626,7 +642,8 @@ void MainWindow::ApplyMenuState(const MenuState& menu) {
   for (const auto& [id, action] : actions_) {
     const MenuItemState& item = menu.Item(id);
     action->setEnabled(item.enabled);
-    action->setCheckable(true);
+    // Only a checked item shows a check box, as a plain item shows none.
+    action->setCheckable(item.checked);
     action->setChecked(item.checked);
     action->setText(item.text.empty() ? action->data().toString() : FromUtf8(item.text));
   }
