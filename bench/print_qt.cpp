@@ -7,15 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <unistd.h>
 
+#include "bench_sky_qt.h"
 #include "chart/catalog_load.h"
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
@@ -25,96 +22,10 @@
 namespace cv {
 namespace {
 
-struct Sky {
-  DrawingCatalogues catalogues;
-  std::unique_ptr<SaoZoneCache> sao = std::make_unique<SaoZoneCache>();
-  std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
-  std::unique_ptr<EpochCaches> caches = std::make_unique<EpochCaches>();
-};
+using bench::Sky;
 
-void Put16(std::FILE* f, int v) {
-  std::fputc(v & 0xFF, f);
-  std::fputc((v >> 8) & 0xFF, f);
-}
-
-void BuildSyntheticSky(Sky& sky, const std::filesystem::path& dir) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  auto randomDec = [&] { return std::asin(2 * u(rng) - 1) * 180 / 3.14159265358979; };
-  auto magCode = [](double m) { return static_cast<std::uint8_t>(std::clamp((m + 2) * 20, 0.0, 255.0)); };
-  for (std::size_t i = 0; i < kBrightStarCount; ++i)
-    sky.catalogues.brightStars.push_back(
-        {static_cast<RaCode>(u(rng) * 65519), static_cast<DecCode>(randomDec() * 364),
-         magCode(6.5 + 2 * std::log10(std::max(u(rng), 1e-4)))});
-  for (std::size_t i = 0; i < kDeepSkyCount; ++i)
-    sky.catalogues.deepSkyObjects.push_back(
-        {static_cast<RaCode>(u(rng) * 65519), static_cast<DecCode>(randomDec() * 364),
-         static_cast<std::uint8_t>(80 + u(rng) * 100), static_cast<std::uint8_t>(1 + i % 6)});
-  for (std::size_t i = 0; i < kFigureVertexCount; ++i)
-    sky.catalogues.figures.push_back(
-        i % 6 == 0 ? FigureVertex{kFigurePenUp, 0}
-                   : FigureVertex{static_cast<RaCode>(u(rng) * 65519), static_cast<DecCode>(randomDec() * 364)});
-  for (std::size_t i = 0; i < kBoundarySegmentCount; ++i) {
-    const auto ra = static_cast<RaCode>(u(rng) * 65000);
-    const auto dec = static_cast<DecCode>(randomDec() * 364);
-    sky.catalogues.boundaries.push_back({ra, dec, static_cast<RaCode>(ra + 400), dec});
-  }
-  for (std::size_t i = 0; i < kLabelCount; ++i) {
-    LabelRecord r;
-    r.ra = static_cast<RaCode>(u(rng) * 65519);
-    r.dec = static_cast<DecCode>(randomDec() * 364);
-    r.text.Set(i < 89 ? "Constellation" : i < 199 ? "42" : "Starname");
-    sky.catalogues.labels.push_back(r);
-  }
-  std::filesystem::create_directories(dir);
-  std::FILE* f = std::fopen((dir / kSaoStarFile).string().c_str(), "wb");
-  for (int zone = 1; zone <= kSaoZoneCount; ++zone) {
-    const SaoZone& z = kSaoZoneTable[zone - 1];
-    for (int j = 0; j < z.stars; ++j) {
-      const double ra = (z.raFrom + u(rng) * (z.raTo - z.raFrom)) * 2730;
-      const double sinLo = std::sin(z.decFrom * 3.14159265358979 / 180);
-      const double sinHi = std::sin(z.decTo * 3.14159265358979 / 180);
-      const double dec = std::asin(sinLo + u(rng) * (sinHi - sinLo)) * 180 / 3.14159265358979;
-      Put16(f, std::min(static_cast<int>(ra), 65519));
-      Put16(f, static_cast<int>(dec * 364));
-      std::fputc(magCode(std::max(6.0, 9.5 + 2 * std::log10(std::max(u(rng), 1e-4)))), f);
-    }
-  }
-  std::fclose(f);
-}
-
-Sky& SharedSky() {
-  static Sky* sky = [] {
-    auto* s = new Sky;
-    const char* data = std::getenv("CAELVISTA_DATA");
-    std::string folder;
-    bool real = false;
-    if (data != nullptr) {
-      folder = data;
-      real = LoadDrawingCatalogues(folder, s->catalogues) == nullptr;
-      LoadPlanetaryTerms(*s->terms, folder);
-    }
-    if (!real) {
-      s->catalogues = DrawingCatalogues{};
-      const auto dir = std::filesystem::temp_directory_path() / "caelvista_bench_print";
-      BuildSyntheticSky(*s, dir);
-      folder = dir.string();
-    }
-    if (OpenSaoCatalogue(folder, *s->sao)) AllocateSaoBuffers(*s->sao);
-    std::fprintf(stderr, "print bench: %s catalogues\n", real ? "real" : "synthetic");
-    return s;
-  }();
-  return *sky;
-}
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_print_qt";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  return *app;
-}
+Sky& SharedSky() { return bench::SharedSky("print"); }
+QGuiApplication& App() { return bench::App("bench_print_qt"); }
 
 void PdfBench(benchmark::State& bench, Settings s, const char* paper, bool landscape, int dpi) {
   App();

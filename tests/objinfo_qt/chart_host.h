@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "astro/time_scales.h"
+#include "chart/canvas_chart_window.h"
 #include "chart/render_chart.h"
 #include "objinfo_qt/widgets_app.h"
 #include "objinfo/objinfo_fixture.h"
@@ -15,27 +16,6 @@
 #include "settings/settings_file.h"
 
 namespace cv::objinfo_test {
-
-class ImageWindow final : public ChartWindow {
- public:
-  ImageWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
-  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
-  DateTime SystemLocalTime() override { return SystemDateTime(); }
-  bool IdentifyWindowOpen() override { return false; }
-  void CloseIdentifyWindow() override {}
-  void SetWaitCursor(bool) override {}
-  void ComputingPositions(bool) override {}
-  Canvas& BeginDrawing(bool) override { return canvas_; }
-  void EndDrawing(bool, const PixelRect&) override {}
-  void CancelMouseDrags() override {}
-  void ShowStatus(const ChartStatus&) override {}
-  void DrawTargetMarker(bool) override {}
-  void ForgetOverlays() override {}
-
- private:
-  QImage& image_;
-  QtCanvas& canvas_;
-};
 
 // What is centred for a drawing.
 enum class Centre { kDefault, kSun, kMoon, kPlanet };
@@ -86,7 +66,7 @@ class ChartHost : public IdentifyHost {
     image = QImage(1000, 700, QImage::Format_RGB32);
     image.fill(Qt::black);
     QtCanvas canvas(image);
-    ImageWindow window(image, canvas);
+    CanvasChartWindow window(canvas, image.width(), image.height());
     state = std::make_unique<ChartState>();
     state->lineHeight = canvas.TextHeight() + 3;
     cats = ChartCatalogues::From(data->catalogues, data->sao.get());
@@ -99,7 +79,7 @@ class ChartHost : public IdentifyHost {
     settings.centreDec = static_cast<std::int16_t>(dec);
     settings.fieldSize = field;
     QtCanvas canvas(image);
-    ImageWindow window(image, canvas);
+    CanvasChartWindow window(canvas, image.width(), image.height());
     const BodyEngine engine{*terms, *caches};
     state->bitmapStale = true;
     PaintChart(DrawingMode::kRedraw, window, settings, *state, cats, &engine, false, nullptr);

@@ -8,6 +8,7 @@
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
+#include "chart/canvas_chart_window.h"
 #include "chart/catalog_load.h"
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
@@ -29,28 +30,6 @@ bool ParseDpi(const std::string& s, int& out) {
   out = v;
   return v >= 50 && v <= 2400;
 }
-
-// The screen chart in an image: the whole image is the chart area.
-class ImageWindow final : public ChartWindow {
- public:
-  ImageWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
-  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
-  DateTime SystemLocalTime() override { return SystemDateTime(); }
-  bool IdentifyWindowOpen() override { return false; }
-  void CloseIdentifyWindow() override {}
-  void SetWaitCursor(bool) override {}
-  void ComputingPositions(bool) override {}
-  Canvas& BeginDrawing(bool) override { return canvas_; }
-  void EndDrawing(bool, const PixelRect&) override {}
-  void CancelMouseDrags() override {}
-  void ShowStatus(const ChartStatus&) override {}
-  void DrawTargetMarker(bool) override {}
-  void ForgetOverlays() override {}
-
- private:
-  QImage& image_;
-  QtCanvas& canvas_;
-};
 
 DateTime AddMinutes(const DateTime& t, int minutes) {
   return JulianDayToDateTime(DateTimeToJulianDay(t) + minutes / 1440.0);
@@ -165,7 +144,7 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   }
   image.fill(Qt::black);
   QtCanvas canvas(image);
-  ImageWindow window(image, canvas);
+  CanvasChartWindow window(canvas, image.width(), image.height());
   auto state = std::make_unique<ChartState>();
   state->lineHeight = canvas.TextHeight() + 3;
   const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());

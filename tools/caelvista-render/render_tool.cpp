@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "app/time_control.h"
@@ -18,6 +18,7 @@
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
 #include "chart/catalog_io.h"
+#include "chart/canvas_chart_window.h"
 #include "chart/catalog_load.h"
 #include "chart/palette_canvas.h"
 #include "chart/png_writer.h"
@@ -31,40 +32,16 @@
 namespace cv {
 namespace {
 
-// The image as the main window: the whole image is the chart area, drawn
-// directly; nothing to copy, no cursors, no Identify window.
-class ImageChartWindow final : public ChartWindow {
- public:
-  ImageChartWindow(PaletteImage& image, PaletteCanvas& canvas) : image_(image), canvas_(canvas) {}
-  PixelRect ChartRect() override { return PixelRect{0, 0, image_.Width(), image_.Height()}; }
-  DateTime SystemLocalTime() override { return SystemDateTime(); }
-  bool IdentifyWindowOpen() override { return false; }
-  void CloseIdentifyWindow() override {}
-  void SetWaitCursor(bool) override {}
-  void ComputingPositions(bool) override {}
-  Canvas& BeginDrawing(bool) override { return canvas_; }
-  void EndDrawing(bool, const PixelRect&) override {}
-  void CancelMouseDrags() override {}
-  void ShowStatus(const ChartStatus& s) override { status = s; }
-  void DrawTargetMarker(bool) override {}
-  void ForgetOverlays() override {}
-  ChartStatus status;
-
- private:
-  PaletteImage& image_;
-  PaletteCanvas& canvas_;
-};
-
-bool WriteObjects(const std::string& path, const DrawnObjectTable& table) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const DrawnObject& e = table.entries[i];
-    const bool sao = (e.kind & 0xFF00) == kDrawnSaoStar;
-    out << e.x << '\t' << e.y << '\t' << DrawnKindWord(e.kind) << '\t' << e.index << '\t'
-        << (sao ? static_cast<int>(e.zone) : 0) << '\n';
-  }
-  return static_cast<bool>(out.flush());
+bool WriteObjects(const std::string& path, const DrawnObjectTable& table, std::string* error) {
+  return WriteFileAtomically(path, [&](std::ostream& out) {
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const DrawnObject& e = table.entries[i];
+      const bool sao = (e.kind & 0xFF00) == kDrawnSaoStar;
+      out << e.x << '\t' << e.y << '\t' << DrawnKindWord(e.kind) << '\t' << e.index << '\t'
+          << (sao ? static_cast<int>(e.zone) : 0) << '\n';
+    }
+    return static_cast<bool>(out);
+  }, error);
 }
 
 std::string Reason(int err) { return std::strerror(err); }
@@ -369,7 +346,7 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
     return 1;
   }
   PaletteCanvas canvas(image);
-  ImageChartWindow window(image, canvas);
+  CanvasChartWindow window(canvas, image.Width(), image.Height());
   auto state = std::make_unique<ChartState>();
   state->lineHeight = canvas.TextHeight() + 3;
   const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
@@ -409,8 +386,9 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
     }
     if (!WritePng(o.out, image, write, error)) return 1;
   }
-  if (!o.objectsFile.empty() && !WriteObjects(o.objectsFile, state->table)) {
-    error = "cannot write " + o.objectsFile;
+  std::string reason;
+  if (!o.objectsFile.empty() && !WriteObjects(o.objectsFile, state->table, &reason)) {
+    error = "cannot write " + o.objectsFile + ": " + reason;
     return 1;
   }
   return 0;
