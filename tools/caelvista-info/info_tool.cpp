@@ -9,6 +9,7 @@
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
+#include "chart/canvas_chart_window.h"
 #include "chart/catalog_load.h"
 #include "chart/render_chart.h"
 #include "chart/sao_zones.h"
@@ -139,27 +140,6 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
   return 0;
 }
 
-// The image as the whole chart area, drawn directly, as caelvista-render does.
-class InfoChartWindow final : public ChartWindow {
- public:
-  InfoChartWindow(QImage& image, QtCanvas& canvas) : image_(image), canvas_(canvas) {}
-  PixelRect ChartRect() override { return PixelRect{0, 0, image_.width(), image_.height()}; }
-  DateTime SystemLocalTime() override { return SystemDateTime(); }
-  bool IdentifyWindowOpen() override { return false; }
-  void CloseIdentifyWindow() override {}
-  void SetWaitCursor(bool) override {}
-  void ComputingPositions(bool) override {}
-  Canvas& BeginDrawing(bool) override { return canvas_; }
-  void EndDrawing(bool, const PixelRect&) override {}
-  void CancelMouseDrags() override {}
-  void ShowStatus(const ChartStatus&) override {}
-  void DrawTargetMarker(bool) override {}
-  void ForgetOverlays() override {}
-
- private:
-  QImage& image_;
-  QtCanvas& canvas_;
-};
 
 void SetStoredTime(Settings& s, const DateTime& local) {
   s.manualTime = 1;
@@ -194,7 +174,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   }
   image.fill(Qt::black);
   QtCanvas canvas(image);
-  InfoChartWindow window(image, canvas);
+  CanvasChartWindow window(canvas, image.width(), image.height());
   auto state = std::make_unique<ChartState>();
   state->lineHeight = canvas.TextHeight() + 3;
   const ChartCatalogues cats = ChartCatalogues::From(d.catalogues, d.sao.get());
