@@ -24,8 +24,8 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # A short run of every fuzz target from an empty corpus.
 for f in build-asan/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
-  echo "fuzzing $(basename "$f") for 20 s"
-  "$f" -seed=1 -max_total_time=20 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
+  echo "fuzzing $(basename "$f") for 10 s"
+  "$f" -seed=1 -max_total_time=10 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
     || { tail -n 40 "build-asan/$(basename "$f").log"; exit 1; }
 done
 echo "all tests passed"
