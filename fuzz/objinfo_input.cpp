@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const cv::Settings defaults = cv::DefaultSettings();
   const int commands[] = {112, 113, 160, 228, 201, 211, 129, 241, 110, 141, 227, 191, 198, 105, 256, 239, 300};
   const int command = commands[size % (sizeof commands / sizeof commands[0])];
-  const auto spec = cv::SettingsDialogSpec(command);
-  if (!spec) return 0;
+  const auto form = cv::SettingsDialogSpec(command);
+  if (!form) return 0;
   cv::DialogValues v = cv::LoadDialogValues(command, defaults, {});
-  for (const cv::ControlSpec& control : spec->controls)
+  for (const cv::ControlSpec& control : form->controls)
     if (control.kind == cv::ControlKind::kEdit) v.texts[control.id] = text;
   cv::Settings s = defaults;
   if (cv::StoreDialogValues(command, v, s, {}) != 0 && !(s == defaults)) std::abort();

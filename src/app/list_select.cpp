@@ -16,9 +16,9 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> ListBoxItems(const ListDialogSpec& spec) {
-  std::vector<std::string> shown = spec.items;
-  if (spec.sorted) std::stable_sort(shown.begin(), shown.end(), LessIgnoringCase);
+std::vector<std::string> ListBoxItems(const ListDialogSpec& form) {
+  std::vector<std::string> shown = form.items;
+  if (form.sorted) std::stable_sort(shown.begin(), shown.end(), LessIgnoringCase);
   return shown;
 }
 

@@ -20,7 +20,7 @@ struct ListDialogSpec {
 
 // Items in the order the list box shows them: as given, or sorted ignoring
 // ASCII case (equal texts keep their order).
-std::vector<std::string> ListBoxItems(const ListDialogSpec& spec);
+std::vector<std::string> ListBoxItems(const ListDialogSpec& form);
 
 // Row of the first shown item equal to `initial`, or -1 (nothing selected).
 int InitialListRow(const std::vector<std::string>& shown, std::string_view initial);

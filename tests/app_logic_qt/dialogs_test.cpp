@@ -37,9 +37,9 @@ struct Shown {
   QPushButton* cancel;
 };
 
-Shown Show(const ListDialogSpec& spec) {
+Shown Show(const ListDialogSpec& form) {
   App();
-  Shown s{std::make_unique<ListChoiceDialog>(spec), nullptr, nullptr, nullptr};
+  Shown s{std::make_unique<ListChoiceDialog>(form), nullptr, nullptr, nullptr};
   s.list = s.dialog->findChild<QListWidget*>("3");
   s.ok = s.dialog->findChild<QPushButton*>("1");
   s.cancel = s.dialog->findChild<QPushButton*>("2");

@@ -260,8 +260,8 @@ TEST(SettingsDialogs, AnyStoredValueOpensAndBadEntriesStoreNothing) {
     for (const char* j : junk) {
       DialogValues bad = v;
       bool hasEdit = false;
-      const DialogSpec spec = *SettingsDialogSpec(command);
-      for (const ControlSpec& c : spec.controls)
+      const DialogSpec form = *SettingsDialogSpec(command);
+      for (const ControlSpec& c : form.controls)
         if (c.kind == ControlKind::kEdit && c.id != 4 && c.id != 11 &&
             !(command == C::kShowImagesSetup)) {
           bad.texts[c.id] = j;

@@ -19,16 +19,16 @@ QString ToDisplay(const std::string& s) {
 
 }  // namespace
 
-ListChoiceDialog::ListChoiceDialog(const ListDialogSpec& spec, QWidget* parent)
-    : QDialog(parent), shown_(ListBoxItems(spec)) {
-  setObjectName(QString::fromStdString(spec.resourceName));
-  setWindowTitle(QString::fromStdString(spec.title));
+ListChoiceDialog::ListChoiceDialog(const ListDialogSpec& form, QWidget* parent)
+    : QDialog(parent), shown_(ListBoxItems(form)) {
+  setObjectName(QString::fromStdString(form.resourceName));
+  setWindowTitle(QString::fromStdString(form.title));
   auto* layout = new QVBoxLayout(this);
   list_ = new QListWidget(this);
   list_->setObjectName("3");
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const std::string& item : shown_) list_->addItem(ToDisplay(item));
-  const int row = InitialListRow(shown_, spec.initial);
+  const int row = InitialListRow(shown_, form.initial);
   if (row >= 0) {
     list_->setCurrentRow(row);
     list_->scrollToItem(list_->item(row));
@@ -56,8 +56,8 @@ std::string ListChoiceDialog::Choice() const {
   return ListChoiceOnOk(shown_, list_->row(selected.front()));
 }
 
-std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec, QWidget* parent) {
-  ListChoiceDialog dialog(spec, parent);
+std::optional<std::string> RunListSelectDialog(const ListDialogSpec& form, QWidget* parent) {
+  ListChoiceDialog dialog(form, parent);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     dialog.move(area.center() - dialog.rect().center());

@@ -19,7 +19,7 @@ namespace cv {
 class ListChoiceDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit ListChoiceDialog(const ListDialogSpec& spec, QWidget* parent = nullptr);
+  explicit ListChoiceDialog(const ListDialogSpec& form, QWidget* parent = nullptr);
   // After exec() returned Accepted: the selected text ("" with none selected).
   std::string Choice() const;
 
@@ -30,7 +30,7 @@ class ListChoiceDialog : public QDialog {
 
 // Shows the dialog modally, centred on the screen; the choice on OK (possibly
 // empty), nothing on Cancel.
-std::optional<std::string> RunListSelectDialog(const ListDialogSpec& spec,
+std::optional<std::string> RunListSelectDialog(const ListDialogSpec& form,
                                                QWidget* parent = nullptr);
 
 }  // namespace cv

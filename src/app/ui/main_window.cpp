@@ -779,15 +779,15 @@ void MainWindow::DrawTargetMarker(bool atCentre) {
 
 std::optional<std::string> MainWindow::ChooseFromList(ListDialogKind kind, const std::vector<std::string>& names,
                                                       std::string_view initial) {
-  const ListDialogSpec spec = kind == ListDialogKind::kByCityTown
+  const ListDialogSpec form = kind == ListDialogKind::kByCityTown
                                   ? CityTownList(names, std::string(initial))
                                   : CometAsteroidList(names);
-  const std::vector<std::string> shown = ListBoxItems(spec);
+  const std::vector<std::string> shown = ListBoxItems(form);
   QStringList items;
   for (const std::string& n : shown) items << FromLatin1(n);
-  const int row = InitialListRow(shown, spec.initial);
+  const int row = InitialListRow(shown, form.initial);
   bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, FromUtf8(spec.title), QString(), items,
+  const QString chosen = QInputDialog::getItem(this, FromUtf8(form.title), QString(), items,
                                                std::max(0, row), false, &ok);
   if (!ok) return std::nullopt;
   const int index = static_cast<int>(items.indexOf(chosen));

@@ -22,9 +22,9 @@ std::optional<ListDialogSpec> CentreListSpec(int c, std::span<const LabelRecord>
 }
 
 std::optional<SearchTarget> RunCentreList(int c, std::span<const LabelRecord> labels, QWidget* parent) {
-  const std::optional<ListDialogSpec> spec = CentreListSpec(c, labels);
-  if (!spec) return std::nullopt;
-  const std::optional<std::string> choice = RunListSelectDialog(*spec, parent);
+  const std::optional<ListDialogSpec> form = CentreListSpec(c, labels);
+  if (!form) return std::nullopt;
+  const std::optional<std::string> choice = RunListSelectDialog(*form, parent);
   if (!choice || choice->empty()) return std::nullopt;
   if (c == CentreCommand::kConstellation) return ConstellationChoice(labels, *choice);
   if (c == CentreCommand::kBrightStar) return BrightStarChoice(labels, *choice);

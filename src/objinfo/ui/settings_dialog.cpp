@@ -35,9 +35,9 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
                 settings.orbits[context.orbitEntry >= 1 && context.orbitEntry <= 50 ? context.orbitEntry - 1 : 0]
                     .isAsteroid == 1))
           : SettingsDialogSpec(command);
-  const DialogSpec spec = found.value_or(DialogSpec{"", "", {}});
-  setObjectName(QString::fromStdString(spec.resource));
-  setWindowTitle(QString::fromStdString(spec.caption));
+  const DialogSpec form = found.value_or(DialogSpec{"", "", {}});
+  setObjectName(QString::fromStdString(form.resource));
+  setWindowTitle(QString::fromStdString(form.caption));
   const DialogValues values = LoadDialogValues(command, settings, context);
   colours_ = OpenColourEditor(settings);
 
@@ -47,7 +47,7 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
   std::map<int, QButtonGroup*> groups;
   int row = 0, index = 0;
   bool besideLabel = false;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlSpec& c : form.controls) {
     QWidget* w = nullptr;
     switch (c.kind) {
       case ControlKind::kLabel:
