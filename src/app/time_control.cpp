@@ -121,6 +121,11 @@ void SetStoredTime(Settings& s, const DateTime& t) {
   s.timeMinute = t.minute;
 }
 
+void SetManualTime(Settings& s, const DateTime& t) {
+  s.manualTime = 1;
+  SetStoredTime(s, t);
+}
+
 bool AdvanceTime(const DateTime& t, double days, DateTime& out) {
   if (!std::isfinite(days)) return false;
   const double jd = DateTimeToJulianDay(t) + days;

@@ -120,6 +120,10 @@ void SetChartCentre(Settings& s, double raHours, double decDeg);
 DateTime StoredTime(const Settings& s);
 void SetStoredTime(Settings& s, const DateTime& t);
 
+// The chart held at the local date and time `t`: the clock is no longer
+// followed (manual time) and `t` is stored.
+void SetManualTime(Settings& s, const DateTime& t);
+
 // `t` moved by `days` (negative: back), to the minute; false when the result
 // leaves the years -4713..9999 (or `days` is not finite), `out` untouched.
 bool AdvanceTime(const DateTime& t, double days, DateTime& out);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/time_control.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
@@ -141,15 +142,6 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
 }
 
 
-void SetStoredTime(Settings& s, const DateTime& local) {
-  s.manualTime = 1;
-  s.timeYear = local.year;
-  s.timeMonth = local.month;
-  s.timeDay = local.day;
-  s.timeHour = local.hour;
-  s.timeMinute = local.minute;
-}
-
 int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const RenderOptions& ro = o.render;
   auto settings = std::make_unique<Settings>(DefaultSettings());
@@ -158,7 +150,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   Settings& s = *settings;
   tool::ApplyPlace(ro.place, s);
   if (ro.utc || ro.local)
-    SetStoredTime(s, ro.local ? *ro.local : UniversalToLocal(*ro.utc, s.timeZone, s.daylightSaving != 0));
+    SetManualTime(s, ro.local ? *ro.local : UniversalToLocal(*ro.utc, s.timeZone, s.daylightSaving != 0));
   LoadedData d;
   if (!LoadData(ro.dataDir, d, error)) return 1;
   LoadSineTable(ro.dataDir, SharedSineTable());
@@ -180,7 +172,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const ChartCatalogues cats = ChartCatalogues::From(d.catalogues, d.sao.get());
   PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
   for (int step = 0; step < ro.steps; ++step) {
-    SetStoredTime(s, JulianDayToDateTime(DateTimeToJulianDay(DateTime{s.timeYear, s.timeMonth, s.timeDay,
+    SetManualTime(s, JulianDayToDateTime(DateTimeToJulianDay(DateTime{s.timeYear, s.timeMonth, s.timeDay,
                                                                       s.timeHour, s.timeMinute}) +
                                          ro.stepMinutes / 1440.0));
     state->recomputeNeeded = true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/time_control.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"
@@ -33,15 +34,6 @@ bool ParseDpi(const std::string& s, int& out) {
 
 DateTime AddMinutes(const DateTime& t, int minutes) {
   return JulianDayToDateTime(DateTimeToJulianDay(t) + minutes / 1440.0);
-}
-
-void SetLocalTime(Settings& s, const DateTime& local) {
-  s.manualTime = 1;
-  s.timeYear = local.year;
-  s.timeMonth = local.month;
-  s.timeDay = local.day;
-  s.timeHour = local.hour;
-  s.timeMinute = local.minute;
 }
 
 bool WriteObjects(const std::string& path, const DrawnObjectTable& table, std::string* error) {
@@ -121,7 +113,7 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   Settings& s = *settings;
   tool::ApplyPlace(r.place, s);
   if (r.utc || r.local)
-    SetLocalTime(s, r.local ? *r.local : UniversalToLocal(*r.utc, s.timeZone, s.daylightSaving != 0));
+    SetManualTime(s, r.local ? *r.local : UniversalToLocal(*r.utc, s.timeZone, s.daylightSaving != 0));
   DrawingCatalogues catalogues;
   if (const char* failed = LoadDrawingCatalogues(r.dataDir, catalogues)) {
     error = std::string("cannot read ") + failed + " in " + r.dataDir;
@@ -150,7 +142,7 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   const ChartCatalogues cats = ChartCatalogues::From(catalogues, sao.get());
   PaintChart(DrawingMode::kRedraw, window, s, *state, cats, &engine, false, nullptr);
   for (int step = 0; step < r.steps; ++step) {
-    SetLocalTime(s, AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute},
+    SetManualTime(s, AddMinutes(DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute},
                                r.stepMinutes));
     state->recomputeNeeded = true;
     state->trails.stepPending = true;

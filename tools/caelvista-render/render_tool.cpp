@@ -317,12 +317,7 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
   if (o.utc || o.local) {
     const DateTime local =
         o.local ? *o.local : UniversalToLocal(*o.utc, s.timeZone, s.daylightSaving != 0);
-    s.manualTime = 1;
-    s.timeYear = local.year;
-    s.timeMonth = local.month;
-    s.timeDay = local.day;
-    s.timeHour = local.hour;
-    s.timeMinute = local.minute;
+    SetManualTime(s, local);
   }
   DrawingCatalogues catalogues;
   if (const char* failed = LoadDrawingCatalogues(o.dataDir, catalogues)) {
