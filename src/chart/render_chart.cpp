@@ -79,7 +79,8 @@ bool BodiesNeedRefresh(const Settings& s, const ChartState& state, bool termsPre
 
 }  // namespace
 
-ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* sao) {
+ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* sao,
+                                      const SineTable* sines) {
   ChartCatalogues k;
   k.brightStars = c.brightStars;
   k.deepSky = c.deepSkyObjects;
@@ -87,6 +88,7 @@ ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* 
   k.boundaries = c.boundaries;
   k.labels = c.labels;
   k.sao = sao;
+  k.sines = sines;
   return k;
 }
 
@@ -123,7 +125,7 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
   const bool termsPresent = engine != nullptr && engine->terms.planetaryTermsPresent;
 
   RenderResult r;
-  r.view = MakeChartView(rect, s);
+  r.view = MakeChartView(rect, s, cats.Sines());
   r.limits = ComputeMagnitudeLimits(s.fieldSize, s.starMagLimit, s.deepSkyMagLimit,
                                     s.autoStellarLimit != 0, saoAvailable);
   // 1. The view box.

@@ -36,8 +36,11 @@ struct ChartCatalogues {
   std::span<const BoundarySegment> boundaries;
   std::span<const LabelRecord> labels;
   SaoZoneCache* sao = nullptr;  // null: no SAO stars
+  const SineTable* sines = nullptr;  // null: the computed table
 
-  static ChartCatalogues From(const DrawingCatalogues& c, SaoZoneCache* sao);
+  static ChartCatalogues From(const DrawingCatalogues& c, SaoZoneCache* sao,
+                              const SineTable* sines = nullptr);
+  const SineTable& Sines() const { return sines != nullptr ? *sines : ComputedSineTable(); }
 };
 
 // Process-wide drawing state of the chart.
