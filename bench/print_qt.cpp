@@ -55,7 +55,7 @@ void PdfBench(benchmark::State& bench, Settings s, const char* paper, bool lands
       void SetClipRect(int, int, int, int) override {}
       void ClearClip() override {}
     } screen;
-    RenderChart(screen, PixelRect{0, 0, 1280, 800}, DrawingMode::kRedraw, s, *state, cats, &engine);
+    StoreSettledView(RenderChart(screen, PixelRect{0, 0, 1280, 800}, DrawingMode::kRedraw, s, *state, cats, &engine).settled, s);
   }
   const PrintJob job{s, PageSources{*state, cats, sky.PlanetaryTermsPresent()}};
   const auto path = std::filesystem::temp_directory_path() /

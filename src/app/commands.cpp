@@ -9,6 +9,7 @@
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/trails.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 

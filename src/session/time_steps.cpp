@@ -47,7 +47,6 @@ const StepTable& Table() {
   return table;
 }
 
-bool YearInRange(int year) { return year >= kFirstYear && year <= kLastYear; }
 
 }  // namespace
 

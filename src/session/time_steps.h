@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chart/render_chart.h"
+#include "common/calendar.h"
 #include "common/datetime.h"
 #include "settings/settings.h"
 #include "settings/settings_state.h"
@@ -28,10 +29,6 @@ std::string_view TimeStepName(int index);
 // 0 for any other unit, for a table index outside 0..23 and for a manual value
 // that is not finite.
 double CurrentStepDays(const Settings& s);
-
-// Bounds of the years the program accepts.
-inline constexpr int kFirstYear = -4713;
-inline constexpr int kLastYear = 9999;
 
 // The stored local time as a DateTime, and back.
 DateTime StoredTime(const Settings& s);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "astro/coordinates.h"
+#include "common/calendar.h"
 #include "astro/time_scales.h"
 #include "chart/body_positions.h"
+#include "settings/engine_options.h"
 #include "text/text_utils.h"
 
 namespace cv {
@@ -126,11 +128,12 @@ DialogValues TimeValues(const DateTime& t) {
 // ENTERTIME's check order: year, month, day (by the month's length), hour,
 // minute.
 int CheckTime(const DialogValues& v, DateTime& out) {
-  const auto year = WholeField(TextOf(v, 3), -4713, 9999);
+  const auto year = WholeField(TextOf(v, 3), kFirstYear, kLastYear);
   if (!year) return 3;
   const auto month = WholeField(TextOf(v, 4), 1, 12);
   if (!month) return 4;
-  const auto day = WholeField(TextOf(v, 5), 1, MonthLength(static_cast<int>(*year), static_cast<int>(*month)));
+  const auto day = WholeField(TextOf(v, 5), 1,
+                              DaysInMonthEveryFourthYearLeap(static_cast<int>(*year), static_cast<int>(*month)));
   if (!day) return 5;
   const auto hour = WholeField(TextOf(v, 6), 0, 23);
   if (!hour) return 6;
@@ -210,14 +213,6 @@ std::optional<long> WholeField(std::string_view text, long minimum, long maximum
   if (s[0] == '-') value = -value;
   if (value < minimum || value > maximum) return std::nullopt;
   return value;
-}
-
-int MonthLength(int year, int month) {
-  switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return ((year % 4) + 4) % 4 == 0 ? 29 : 28;
-    default: return 31;
-  }
 }
 
 double DegreesAndMinutes(std::string_view degreesText, double degrees, double minutes) {
@@ -720,7 +715,7 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
     case C::kDefineOrbit: {
       const bool asteroid = CheckedOf(v, 37);
       std::map<int, double> rr;
-      if (const int failed = CheckReals(v, {{5, -4713, 9999}, {6, 0, 12}, {7, 1, 32}}, rr)) return failed;
+      if (const int failed = CheckReals(v, {{5, kFirstYear, kLastYear}, {6, 0, 12}, {7, 1, 32}}, rr)) return failed;
       if (asteroid) {
         if (const int failed = CheckReals(v, {{39, 0, 360}}, rr)) return failed;
       }

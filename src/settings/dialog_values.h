@@ -100,9 +100,6 @@ int StoreDialogValues(int commandId, const DialogValues& values, Settings& setti
 std::optional<double> RealField(std::string_view text, double minimum, double maximum);
 std::optional<long> WholeField(std::string_view text, long minimum, long maximum);
 
-// Days of `month` in `year`: 31, 30, or for February 29 when year mod 4 is 0.
-int MonthLength(int year, int month);
-
 // A position typed as degrees and minutes: the value is negative when the
 // degrees text holds a "-" anywhere (so "-0" and 30 give -0.5).
 double DegreesAndMinutes(std::string_view degreesText, double degrees, double minutes);

@@ -14,6 +14,7 @@
 #include "chart/body_positions.h"
 #include "common/instant_place.h"
 #include "places/orbit_file.h"
+#include "settings/engine_options.h"
 #include "settings/settings_file.h"
 #include "text/latin1.h"
 

@@ -38,6 +38,7 @@
 #include "chart/trails.h"
 #include "chart/ui/print_chart.h"
 #include "platform/qt_canvas.h"
+#include "settings/engine_options.h"
 #include "text/angle_format.h"
 
 namespace cv {
