@@ -14,31 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/command_ids.h"
 #include "common/datetime.h"
 #include "settings/settings.h"
 
 namespace cv {
-
-// Dialog command ids.
-namespace DialogCommand {
-inline constexpr int kMagnitudeLimit = 112;
-inline constexpr int kObjectSelection = 113;
-inline constexpr int kPlanets = 160;
-inline constexpr int kSetColours = 228;
-inline constexpr int kFieldSize = 201;
-inline constexpr int kMaximumTrails = 211;
-inline constexpr int kAnimationSpeed = 129;
-inline constexpr int kChartSetup = 241;
-inline constexpr int kEnterLocalTime = 110;
-inline constexpr int kEnterUniversalTime = 141;
-inline constexpr int kEnterTimeStep = 227;
-inline constexpr int kCentreOnRaDec = 191;
-inline constexpr int kCentreOnAltAz = 198;
-inline constexpr int kByLatLong = 105;
-inline constexpr int kSetFieldOfView = 256;
-inline constexpr int kShowImagesSetup = 239;
-inline constexpr int kDefineOrbit = 300;  // one entry; the list loop is the caller's
-}  // namespace DialogCommand
 
 enum class ControlKind { kEdit, kCheck, kRadio, kLabel, kValueText, kScrollBar, kCombo };
 

@@ -24,19 +24,19 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/command_ids.h"
 #include "app/list_select.h"
-#include "objinfo/image_files.h"
-#include "platform/large_image.h"
-#include "objinfo/ui/centre_dialogs.h"
-#include "objinfo/ui/info_window.h"
-#include "objinfo/ui/settings_dialog.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
 #include "chart/ui/print_chart.h"
+#include "common/command_ids.h"
+#include "objinfo/image_files.h"
+#include "objinfo/ui/centre_dialogs.h"
+#include "objinfo/ui/info_window.h"
+#include "objinfo/ui/settings_dialog.h"
+#include "platform/large_image.h"
 #include "platform/qt_canvas.h"
 #include "settings/engine_options.h"
 #include "text/angle_format.h"
@@ -762,7 +762,7 @@ bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
   if (entryNumber < 1 || entryNumber > static_cast<int>(kOrbitCount)) return false;
   auto copy = std::make_unique<Settings>(settings_.settings);
   copy->orbits[entryNumber - 1] = entry;
-  SettingsDialog dialog(DialogCommand::kDefineOrbit, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
+  SettingsDialog dialog(cmd::kDefineOrbits, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
                         this);
   if (dialog.exec() != QDialog::Accepted) return false;
   entry = dialog.Result().orbits[entryNumber - 1];
@@ -771,7 +771,7 @@ bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
 
 std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
   std::optional<SearchTarget> target;
-  if (commandId == CentreCommand::kDatabaseSearch) {
+  if (commandId == cmd::kDatabaseSearch) {
     SkyData& sky = session_.Data();
     const SearchCatalogues c{sky.catalogues.labels, sky.catalogues.brightStars,
                              sky.catalogues.deepSkyObjects, &sky.details};
