@@ -76,7 +76,7 @@ class Cli {
   Cli& operator=(const Cli&) = delete;
 
   // The common options, with their ranges in --help.
-  void AddData(std::string& dir, const std::string& help = "folder of the data files (default: current folder)");
+  void AddData(std::string& dir, const std::string& help = "folder of the data files (default: current folder, else the installed data)");
   void AddSettings(std::string& path);
   void AddInstant(InstantArg& instant);
   void AddPlace(PlaceArgs& place);
@@ -154,6 +154,11 @@ int Fail(const std::string& toolName, const std::string& message);
 // `caelvista-settings dump` gives it ("FILE: not a usable settings file: it
 // is shorter than 6045 bytes").
 bool ReadToolSettings(const std::string& path, Settings& out, std::string& error);
+
+// The data folder a tool uses when --data is not given: `current` (the
+// tool's default, "" or ".") when it holds data files, else installedDir when
+// that holds the catalogues, else `current`.
+std::string DefaultDataFolder(const std::string& current, const std::string& installedDir);
 
 // False with "data folder DIR not found" when `dir` is not a folder.
 bool CheckDataFolder(const std::string& dir, std::string& error);
