@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -559,6 +560,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   }
   chart_->redrawDue = true;
   setFocus();
+  FollowWithTelescopeWindows();
 }
 
 void MainWindow::RecreateOffscreen() {
@@ -767,9 +769,22 @@ void MainWindow::SettingsChanged(bool undoable) {
   MarkSettingsChanged(settings_);
 }
 
-QRect MainWindow::ClientRectGlobal() {
+QRect MainWindow::ChartAreaGlobal() {
   if (!client_) return geometry();
-  return QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size());
+  const PixelRect r = ChartRect();
+  chartAreaGlobal_ = QRect(client_->mapToGlobal(QPoint(r.left, r.top)), client_->mapToGlobal(QPoint(r.right, r.bottom)));
+  return chartAreaGlobal_;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  FollowWithTelescopeWindows();
+}
+
+void MainWindow::FollowWithTelescopeWindows() {
+  if (!telescope_ || !client_) return;
+  const QRect before = chartAreaGlobal_;
+  telescope_->FollowChartArea(before, ChartAreaGlobal());
 }
 
 bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
