@@ -30,10 +30,11 @@ set(CPACK_PACKAGE_NAME caelvista)
 set(CPACK_PACKAGE_VENDOR "Caelvista")
 set(CPACK_PACKAGE_CONTACT "Caelvista developers <caelvista@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop planetarium for amateur astronomers")
-set(CPACK_PACKAGE_DESCRIPTION "Star charts for any date, time and place: identification, rise and set\\n"
-    "times, animation, printed charts and telescope control, with command-line tools.")
+set(CPACK_PACKAGE_DESCRIPTION "Star charts for any date, time and place: identification, rise and set times, animation, printed charts and telescope control, with command-line tools.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The build keeps its debugging information; the package does not.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Found at run time, not linked: the chart's font, the image viewer, the
