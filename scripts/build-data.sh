@@ -19,7 +19,7 @@ else
 fi
 
 files=(YBSC1.CVA YBSC2.CVA SAO1.CVA SAO2.CVA SAC1.CVA SAC2.CVA CONS.CVA BOUNDS.CVA
-       LABELS.CVA LOCATION.CVA PINDEX.CVA PTERMS.CVA)
+       LABELS.CVA LOCATION.CVA PINDEX.CVA PTERMS.CVA images/CREDITS.txt)
 missing=()
 for f in "${files[@]}"; do
   [ -s "$out/$f" ] || missing+=("$f")
@@ -31,12 +31,12 @@ fi
 echo "building the catalogue files into $out (missing: ${missing[*]})"
 
 start=$(date +%s)
-bash scripts/deps.sh
+bash scripts/deps.sh run
 bash scripts/fetch-sources.sh
 if [ -f build/CMakeCache.txt ]; then
   cmake -S . -B build >/dev/null
 else
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAELVISTA_TESTS=OFF -DCAELVISTA_BENCH=OFF >/dev/null
 fi
 cmake --build build -j "$(nproc)" --target caelvista-catalogs
 mkdir -p "$out"

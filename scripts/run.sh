@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, builds the data files into data/ when they
+# Installs what building and running need, builds the program and the tools
+# (not the tests or the benchmarks), builds the data files into data/ when they
 # are missing, and starts the program in that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/deps.sh run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCAELVISTA_TESTS=OFF -DCAELVISTA_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 bash scripts/build-data.sh data
 cd data

@@ -10,8 +10,13 @@ export QT_QPA_PLATFORM=offscreen
 # Clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAELVISTA_TESTS=ON -DCAELVISTA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
+# The tests that need the real catalogues (the search on real data, the
+# screens, the program under a virtual X server) run on the data built here.
+bash scripts/build-data.sh data
+export CAELVISTA_DATA="$PWD/data" CAELVISTA_SHOT_DIR="$PWD/build/screens"
+mkdir -p "$CAELVISTA_SHOT_DIR"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -76,7 +76,7 @@ void ClampToChart(const PixelRect& c, int& x, int& y) {
 
 std::vector<std::uint16_t> CollectIdentifyList(const DrawnObjectTable& table, int x, int y) {
   std::vector<std::uint16_t> list;
-  const std::size_t count = std::min<std::size_t>(table.count, kDrawnObjectCapacity);
+  const std::size_t count = std::min<std::size_t>(table.count, kDrawnObjectRoom);
   for (std::size_t i = 0; i < count && list.size() < kIdentifyListMax; ++i) {
     const DrawnObject& e = table.entries[i];
     if (Span(e.x, x) <= kIdentifyTolerance && Span(e.y, y) <= kIdentifyTolerance)

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "catalog/sine_table.h"
+#include "objinfo/image_files.h"
 
 namespace cv {
 
@@ -67,18 +68,9 @@ bool RunStartup(const StringTable& t, const StartupProbes& probes,
   if (!LoadLabels(folder, sky.catalogues.labels))
     return fatal({kLabelsMissing, kCouldNotBeFound, kCannotBeUsed});
   // 19, 20: the optional image viewer and planetary series.
-  data.imageViewerAvailable = ImageViewerUsable(settings.settings);
+  data.imageViewerAvailable = ImageViewerReady(settings.settings);
   LoadPlanetaryTerms(*sky.terms, folder);
   return true;
-}
-
-bool ImageViewerUsable(const Settings& s) {
-  const std::string path = s.imageViewer.Text();
-  if (path.empty()) return false;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream f(path, std::ios::binary);
-  return static_cast<bool>(f);
 }
 
 std::optional<std::int64_t> ParseMemAvailableKb(std::string_view meminfo) {

@@ -61,8 +61,6 @@ bool RunStartup(const StringTable& texts, const StartupProbes& probes,
                 const std::filesystem::path& currentDir, std::span<const std::string> argv,
                 SkySession& session, ProgramData& data, StartupHost& host);
 
-// True when the file named by the settings' imageViewer can be opened.
-bool ImageViewerUsable(const Settings& settings);
 
 // MemAvailable of /proc/meminfo (or the text given), in KB; nullopt when
 // missing or unreadable.

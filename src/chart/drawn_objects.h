@@ -1,6 +1,10 @@
 // The record of what one drawing put on the chart, searched when the user
-// clicks to identify an object: up to 5000 entries, each a window position,
-// a catalogue index and a kind, in the order the objects were drawn.
+// clicks to identify an object: each entry a window position, a catalogue
+// index and a kind, in the order the objects were drawn. The drawing rules
+// count up to 5000 entries (a full table stops the deep-sky layer); stars
+// drawn at a limit the user set by hand (Auto Stellar Limit off) are entered
+// beside those, uncounted, in room of their own, so that they can be
+// identified without changing what is drawn.
 #pragma once
 
 #include <array>
@@ -10,6 +14,9 @@
 namespace cv {
 
 inline constexpr std::size_t kDrawnObjectCapacity = 5000;
+// Room for the uncounted star entries, beyond the counted ones.
+inline constexpr std::size_t kDrawnUncountedRoom = 15000;
+inline constexpr std::size_t kDrawnObjectRoom = kDrawnObjectCapacity + kDrawnUncountedRoom;
 
 // High byte of DrawnObject::kind; the low byte is a detail of the kind.
 inline constexpr std::uint16_t kDrawnBrightStar = 0x0000;  // low byte: magCode
@@ -30,15 +37,30 @@ struct DrawnObject {
 };
 
 struct DrawnObjectTable {
-  std::array<DrawnObject, kDrawnObjectCapacity> entries{};
-  std::uint16_t count = 0;
+  std::array<DrawnObject, kDrawnObjectRoom> entries{};
+  std::uint16_t count = 0;      // entries held, counted or not
+  std::uint16_t uncounted = 0;  // of which entered with AddUncounted
 
-  void Clear() { count = 0; }
-  bool Full() const { return count >= kDrawnObjectCapacity; }
+  void Clear() { count = uncounted = 0; }
+  bool Full() const { return count - uncounted >= static_cast<int>(kDrawnObjectCapacity); }
   // Adds an entry unless the table is full; positions beyond 16 bits are
   // clamped. True when added.
   bool Add(int x, int y, int index, std::uint16_t kind, int zone = 0) {
     if (Full()) return false;
+    Put(x, y, index, kind, zone);
+    return true;
+  }
+  // Adds an entry that the 5000-entry rule does not count, while its own
+  // room lasts. True when added.
+  bool AddUncounted(int x, int y, int index, std::uint16_t kind, int zone = 0) {
+    if (uncounted >= kDrawnUncountedRoom) return false;
+    Put(x, y, index, kind, zone);
+    ++uncounted;
+    return true;
+  }
+
+ private:
+  void Put(int x, int y, int index, std::uint16_t kind, int zone) {
     auto clamp16 = [](int v) {
       return static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
     };
@@ -48,7 +70,6 @@ struct DrawnObjectTable {
     e.index = static_cast<std::uint16_t>(index);
     e.kind = kind;
     e.zone = static_cast<std::uint8_t>(zone);
-    return true;
   }
 };
 

@@ -63,7 +63,9 @@ void DrawBrightStars(const LayerContext& c, std::span<const BrightStarRecord> st
     int x = 0, y = 0;
     if (!PlaceStar(c, stars[i], x, y)) continue;
     DrawStarSymbol(c.canvas, c.colours, x, y, stars[i].magCode, c.limits.faintestSizeCode);
-    if (enter) c.table.Add(x, y, static_cast<int>(i), kDrawnBrightStar | stars[i].magCode);
+    const auto kind = static_cast<std::uint16_t>(kDrawnBrightStar | stars[i].magCode);
+    if (enter) c.table.Add(x, y, static_cast<int>(i), kind);
+    else c.table.AddUncounted(x, y, static_cast<int>(i), kind);
   }
 }
 
@@ -84,7 +86,9 @@ void DrawSaoStars(const LayerContext& c, SaoZoneCache* sao) {
       int x = 0, y = 0;
       if (!PlaceStar(c, stars[j], x, y)) continue;
       DrawStarSymbol(c.canvas, c.colours, x, y, stars[j].magCode, c.limits.faintestSizeCode);
-      if (enter) c.table.Add(x, y, static_cast<int>(j), kDrawnSaoStar | stars[j].magCode, zone);
+      const auto kind = static_cast<std::uint16_t>(kDrawnSaoStar | stars[j].magCode);
+      if (enter) c.table.Add(x, y, static_cast<int>(j), kind, zone);
+      else c.table.AddUncounted(x, y, static_cast<int>(j), kind, zone);
     }
   }
 }

@@ -168,7 +168,7 @@ ObjectKind ObjectKindOf(std::uint16_t kind) {
 
 std::vector<int> CollectCandidates(const DrawnObjectTable& table, int x, int y) {
   std::vector<int> out;
-  const std::size_t count = table.count < kDrawnObjectCapacity ? table.count : kDrawnObjectCapacity;
+  const std::size_t count = table.count < kDrawnObjectRoom ? table.count : kDrawnObjectRoom;
   for (std::size_t i = 0; i < count && out.size() < kMaxCandidates; ++i) {
     const DrawnObject& e = table.entries[i];
     if (std::abs(x - e.x) < kIdentifyReach && std::abs(y - e.y) < kIdentifyReach)

@@ -1,5 +1,6 @@
 #include "objinfo/image_files.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,30 @@ bool ImageViewerAvailable(std::string_view viewer) {
     start = end + 1;
   }
   return false;
+}
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EffectiveImageViewer(std::string_view storedViewer) {
+  return SameIgnoringCase(storedViewer, ".\\WINGIF.EXE") ? std::string(kDefaultImageViewer) : std::string(storedViewer);
+}
+
+std::string EffectiveImageDir(std::string_view storedDir) {
+  return SameIgnoringCase(storedDir, ".\\GIFS\\") ? std::string(kDefaultImageDir) : std::string(storedDir);
+}
+
+bool ImageViewerReady(const Settings& settings) {
+  return ImageViewerAvailable(EffectiveImageViewer(settings.imageViewer.Text()));
 }
 
 ViewerCommand ImageViewerCommand(std::string_view viewer, std::string_view path) {

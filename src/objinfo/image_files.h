@@ -29,6 +29,21 @@ bool ImageViewerAvailable(std::string_view imageViewer);
 
 // The viewer's default on this platform.
 inline constexpr std::string_view kDefaultImageViewer = "xdg-open";
+// The image folder's default: images/ in the data folder (the program runs
+// in its data folder), where the data builder puts its pictures.
+inline constexpr std::string_view kDefaultImageDir = "images/";
+
+// The settings' stored defaults name a viewer and a folder of the system's
+// first platform (".\WINGIF.EXE", ".\GIFS\", in any case): they mean the
+// desktop's viewer and the data folder's pictures. Any other text is taken
+// as it is.
+std::string EffectiveImageViewer(std::string_view storedViewer);
+std::string EffectiveImageDir(std::string_view storedDir);
+
+// Whether Identify's Image button can show pictures with these settings: the
+// effective viewer can be run. The one rule for the start and for the setup
+// dialog.
+bool ImageViewerReady(const Settings& settings);
 
 // The message of a viewer that could not be started (lines joined by CR LF),
 // captioned "CVA Error" with the warning icon.

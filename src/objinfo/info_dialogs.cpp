@@ -42,18 +42,33 @@ std::map<int, std::string> SunMoonTexts(const Settings& s, const PlanetaryTerms*
 std::string AboutText() {
   return "Caelvista\nA desktop planetarium for amateur astronomers.\n\n"
          "Star charts for any date, time and place, with identification of what is drawn,\n"
-         "rise and set times, animation, printed charts and telescope control.";
+         "rise and set times, animation, printed charts and telescope control.\n\n"
+         "Free software under the GNU General Public License, version 2 or later:\n"
+         "see the file LICENSE. The data files keep the licences named in Credits.";
 }
 
+// The texts are Latin-1, as every text the windows show.
 std::string CreditsText() {
-  return "Star data: the Yale Bright Star Catalogue and the SAO Star Catalog.\n"
-         "Deep-sky data: the deep-sky object database of the catalogue builder's sources.\n"
-         "Planetary positions: the series and methods of J. Meeus, Astronomical Algorithms.";
+  return "Stars: the Bright Star Catalogue, 5th Revised Ed. (Hoffleit & Warren 1991, via CDS),\n"
+         "  as shipped in Debian's xplanet package (GPL-2+).\n"
+         "Stars to V 10.5, colours, spectral types and proper motions: Hipparcos (ESA 1997) and\n"
+         "  Tycho-2 (H\xf8g et al. 2000), as shipped in Stellarium's data (GPL-2+); star names from\n"
+         "  its western sky culture (GPL-2+).\n"
+         "Deep-sky objects: OpenNGC by Mattia Verga (CC BY-SA 4.0), as shipped in KStars' data;\n"
+         "  the deep-sky files built from it are shared under the same licence.\n"
+         "Constellation figures (GPL-2), boundaries, label points, the Magellanic Clouds and\n"
+         "  the city list: KStars' data (GPL-2+).\n"
+         "Planets: VSOP87 (Bretagnon & Francou 1988) from the astronomia package (MIT).\n"
+         "Sun, Moon, time scales, rise and set: the methods of J. Meeus, Astronomical Algorithms.\n"
+         "Pictures of objects: the deep-sky images shipped with Stellarium's data, each\n"
+         "  credited in images/CREDITS.txt of the data folder.";
 }
 
 std::string OtherCreditsText() {
-  return "Built with Qt, GoogleTest and Google Benchmark.\n"
-         "See the README for the data sources and their licences.";
+  return "Built with Qt 6 (LGPL-3), FreeType (FTL), zlib, fontconfig, CLI11 and nlohmann-json;\n"
+         "tested with GoogleTest and Google Benchmark, and against the Swiss Ephemeris\n"
+         "(swetest), INDI's telescope simulators and KStars.\n"
+         "See the README for the data sources, their licences and how each file is built.";
 }
 
 }  // namespace cv

@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 #include <random>
 
 #include "app_win/app_fixture.h"
@@ -120,6 +123,26 @@ TEST(MainWindow, StartsWithTheChartAndThePanel) {
     for (int x = p.Chart().left; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
   EXPECT_GT(lit, 20);
   EXPECT_TRUE(p.sink.shown.empty());
+}
+
+// Help stands at the right end of the menu bar, the other menus at the left.
+TEST(MainWindow, HelpMenuAtTheRightEnd) {
+  Program p;
+  QMenuBar* bar = p.window->menuBar();
+  std::map<std::string, int> left;  // menu title -> right edge of its entry
+  for (QAction* a : bar->actions()) left[a->text().toStdString()] = bar->actionGeometry(a).right();
+  EXPECT_EQ(left.count("Help"), 0u) << "Help among the left-hand menus";
+  auto* corner = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(corner, nullptr);
+  ASSERT_EQ(corner->actions().size(), 1);
+  EXPECT_EQ(corner->actions()[0]->text().toStdString(), "Help");
+  // Flush with the bar's right edge, right of every other menu.
+  const QRect help(corner->mapTo(bar, QPoint(0, 0)), corner->size());
+  EXPECT_GE(help.right(), bar->width() - 8);
+  for (const auto& [title, right] : left) EXPECT_LT(right, help.left()) << title;
+  const auto items = corner->actions()[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->objectName().toStdString(), "101");
 }
 
 TEST(MainWindow, SmallScreenHasThreeButtonsLess) {

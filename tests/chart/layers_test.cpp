@@ -104,11 +104,19 @@ TEST(StarLayer, TableHoldsFiveThousandStarsButAllAreDrawn) {
   EXPECT_EQ(d.table->count, 5000);
   EXPECT_EQ(d.canvas.Count(CanvasOp::kSetPixel), 6000u * 5);  // plus symbols
   EXPECT_EQ(d.table->entries[4999].index, 4999);
-  // Without the automatic limit stars are drawn but not entered.
+  // Without the automatic limit every star is entered, to be identified, but
+  // none counts toward the 5000: the deep-sky objects are still drawn.
   Drawing manual(6, 0, 40);
   manual.settings.autoStellarLimit = 0;
   DrawBrightStars(manual.Context(), stars);
-  EXPECT_EQ(manual.table->count, 0);
+  EXPECT_EQ(manual.table->count, 6000);
+  EXPECT_FALSE(manual.table->Full());
+  EXPECT_EQ(manual.table->entries[5999].index, 5999);
+  manual.settings.deepSkyClassShown.fill(1);
+  const std::size_t drawnBefore = manual.canvas.calls.size();
+  DrawDeepSkyObjects(manual.Context(), std::vector<DeepSkyRecord>{{static_cast<RaCode>(Ra(6)), 0, 50, 1}});
+  EXPECT_GT(manual.canvas.calls.size(), drawnBefore);
+  EXPECT_EQ(manual.table->count, 6001);
   // A full table also stops the deep-sky objects being drawn.
   std::vector<DeepSkyRecord> objects{{static_cast<RaCode>(Ra(6)), 0, 50, 1}};
   const std::size_t before = d.canvas.calls.size();

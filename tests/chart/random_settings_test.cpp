@@ -93,7 +93,10 @@ TEST(RenderChart, GarbageCataloguesDrawSafely) {
       auto state = std::make_unique<ChartState>();
       UpdateTimeContext(s, *state, DateTime{}, nullptr);
       RenderChart(canvas, PixelRect{0, 0, 640, 480}, DrawingMode::kRedraw, s, *state, cats, nullptr);
-      EXPECT_LE(state->table.count, kDrawnObjectCapacity) << field << " " << dec;
+      // Stars at a hand-set limit are entered uncounted, in room of their own.
+      EXPECT_LE(state->table.count - state->table.uncounted, static_cast<int>(kDrawnObjectCapacity))
+          << field << " " << dec;
+      EXPECT_LE(state->table.count, kDrawnObjectRoom) << field << " " << dec;
     }
   }
   std::filesystem::remove_all(dir);

@@ -125,10 +125,10 @@ inline std::unique_ptr<FixtureData> LoadFixture(bool detailFiles = true) {
   return f;
 }
 
-// The real data folder, when present (CAELVISTA_DATA or /work/data).
+// The real data folder named by CAELVISTA_DATA, when it holds the catalogues.
 inline std::string RealDataFolder() {
   const char* env = std::getenv("CAELVISTA_DATA");
-  const std::string dir = env != nullptr ? env : "/work/data";
+  const std::string dir = env != nullptr ? env : "";
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::path(dir) / kBrightStarDetailFile, ec) ? dir : "";
 }

@@ -123,6 +123,24 @@ TEST(SettingsDialogQt, OkStoresWithUndoAndCancelChangesNothing) {
   EXPECT_FALSE(RunSettingsDialog(150, state, host, {}, nullptr));  // no dialog
 }
 
+// The time entries are undoable like every other stored dialog: Undo brings
+// back the time shown before.
+TEST(SettingsDialogQt, TimeEntriesTakeAnUndoCopy) {
+  if (Widgets() == nullptr) GTEST_SKIP() << "needs QApplication";
+  for (const int command : {C::kEnterLocalTime, C::kEnterUniversalTime}) {
+    SettingsState state;
+    state.settings = DefaultSettings();
+    NoHost host;
+    const Settings before = state.settings;
+    PressWhenShown(1, [](QWidget& w) { Control<QLineEdit>(w, 3)->setText("2001"); });
+    EXPECT_TRUE(RunSettingsDialog(command, state, host, {}, nullptr)) << command;
+    EXPECT_NE(state.settings, before) << command;
+    EXPECT_TRUE(state.undoAvailable) << command;
+    EXPECT_EQ(state.undoSettings, before) << command;
+    EXPECT_TRUE(host.undoEnabled) << command;
+  }
+}
+
 TEST(SettingsDialogQt, ColoursSampleSquareAndCancel) {
   if (Widgets() == nullptr) GTEST_SKIP() << "needs QApplication";
   const Settings d = DefaultSettings();

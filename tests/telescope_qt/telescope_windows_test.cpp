@@ -48,7 +48,8 @@ class FakeChart : public TelescopeChart {
   void RefreshTelescopeMenus() override {}
   void Beep() override { ++beeps; }
   QWidget* Window() override { return nullptr; }
-  QRect ClientRectGlobal() override { return QRect(0, 0, 800, 600); }
+  QRect ChartAreaGlobal() override { return area; }
+  QRect area{120, 30, 800, 600};  // right of a status panel, below a menu bar
 
   std::int32_t centreRa = 0, centreDec = 0;
   int recentres = 0, repaints = 0, changes = 0, beeps = 0;
@@ -113,6 +114,31 @@ TEST_F(TelescopeWindows, CoordinatesWindowAndMarkerFollowThePoll) {
   controller->OnCommand(cmd::kEnableLx200);
   EXPECT_EQ(controller->CoordinatesWindow(), nullptr);
   EXPECT_EQ(controller->ControlWindow(), nullptr);
+}
+
+// The coordinates window opens inside the chart area at its bottom left (not
+// over the status panel), the control panel at its bottom right; both go
+// where the chart area goes when the main window moves or is resized.
+TEST_F(TelescopeWindows, WindowsSitInTheChartAreaAndFollowIt) {
+  controller->OnCommand(scope_cmd::kEnableLx200);
+  ASSERT_EQ(controller->Mode(), 1);
+  QWidget* coordinates = controller->CoordinatesWindow();
+  QWidget* panel = controller->ControlWindow();
+  ASSERT_NE(coordinates, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_GE(coordinates->pos().x(), chart.area.left());
+  EXPECT_LT(coordinates->pos().x(), chart.area.left() + 50);
+  EXPECT_LE(panel->pos().x() + panel->width(), chart.area.right());
+  EXPECT_GT(panel->pos().x() + panel->width(), chart.area.right() - 100);
+  for (QWidget* w : {coordinates, panel}) EXPECT_LE(w->pos().y() + w->height(), chart.area.bottom());
+
+  // Moved by (+200, +50) and made 100 wider, 80 taller.
+  const QPoint coordinatesAt = coordinates->pos(), panelAt = panel->pos();
+  const QRect before = chart.area;
+  chart.area = QRect(before.left() + 200, before.top() + 50, before.width() + 100, before.height() + 80);
+  controller->FollowChartArea(before, chart.area);
+  EXPECT_EQ(coordinates->pos(), coordinatesAt + QPoint(200, 130));
+  EXPECT_EQ(panel->pos(), panelAt + QPoint(300, 130));
 }
 
 TEST_F(TelescopeWindows, ControlPanelButtonsByIdAndBeeps) {

@@ -32,4 +32,8 @@ bool BuildSkyCatalogues(const Sources& src, const std::string& outDir, BuildRepo
 bool BuildPlanetaryTerms(const Sources& src, const std::string& outDir, BuildReport& report,
                          std::string& error);
 
+// images/NAME.png and images/CREDITS.txt: pictures of deep-sky objects for
+// the Image button; none (and true) when the source package is missing.
+bool BuildObjectImages(const Sources& src, const std::string& outDir, BuildReport& report, std::string& error);
+
 }  // namespace cvbuild

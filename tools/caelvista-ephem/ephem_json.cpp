@@ -72,7 +72,7 @@ void DefineEphemOptions(tool::Cli& cli, EphemRequest& r) {
   cli.AddInstant(r.instant);
   cli.AddPlace(r.place);
   cli.AddSettings(r.settingsPath);
-  cli.AddData(r.dataDir, "folder of PINDEX.CVA and PTERMS.CVA (default: current folder)");
+  cli.AddData(r.dataDir, "folder of PINDEX.CVA and PTERMS.CVA (default: current folder, else the installed data)");
   cli.AddText("--orbits", "FILE.orb", "orbit file whose enabled entries are reported", r.orbitsPath);
   cli.AddValue("--star", "RA DEC", "a star's rise and set: right ascension 0..24 h, declination -90..90 deg", 2,
                [&r](const std::vector<std::string>& w, std::string& error) {

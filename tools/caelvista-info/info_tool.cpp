@@ -184,7 +184,7 @@ std::vector<tool::ToolCommand> InfoCommands(InfoOptions& o) {
          o.command = InfoOptions::Command::kSearch;
          cli.AddPositional("TEXT", "a name or number: M31, NGC 224, HR 1708, SAO 40186, HD 34029, Orion", o.query,
                            true);
-         cli.AddData(o.render.dataDir, "folder of the catalogue files (default: current folder)");
+         cli.AddData(o.render.dataDir, "folder of the catalogue files (default: current folder, else the installed data)");
          cli.AddFlag("--json", "answer as one JSON object", o.json);
          cli.AddNote("Exit status 1 also when nothing is found (the search's failure text is printed).");
          cli.AddExample("caelvista-info search \"NGC 224\" --data data --json");

@@ -26,7 +26,12 @@ bool ParseDpi(const std::string& s, int& out) {
 }  // namespace
 
 void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& o) {
-  DefineRenderOptions(cli, o.render);
+  cli.AddText("--pdf", "FILE.pdf", "the printed chart as a one-page PDF file (required)", o.render.pdf);
+  cli.AddText("--out", "FILE.png", "also the screen chart the page is printed from, as a PNG image", o.render.out);
+  DefineChartOptions(cli, o.render);
+  cli.AddText("--objects", "FILE.tsv", "also write what the screen chart drew: x, y, kind, index, SAO zone",
+              o.render.objectsFile);
+  DefineStepOptions(cli, o.render);
   cli.AddValue("--paper", "NAME", "paper: " + PaperNames() + " (default A4)", 1,
                [&o](const std::vector<std::string>& w, std::string& error) {
                  if (!KnownPaper(w[0])) {
@@ -47,11 +52,15 @@ void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& o) {
                });
   cli.AddCheck([&o] {
     if (o.render.pdf.empty()) return std::string("give --pdf FILE.pdf");
-    if (!o.render.framesDir.empty())
-      return std::string("--frames writes PNG frames; it does not go with --pdf, which prints one page");
     o.page.path = o.render.pdf;
     return std::string();
   });
+  cli.AddNote(
+      "Prints the chart as File > Print Chart does, with its title box and legend, on one page:\n"
+      "the chart of --size is drawn first, as the main window would, and the page prints its\n"
+      "view. Without --settings the default settings are used; the time and place options given\n"
+      "replace the settings' own. caelvista-render --pdf runs this program.");
+  cli.AddExample("caelvista-render-pdf --pdf chart.pdf --paper Letter --landscape --utc \"2024-03-01 21:00\" --data data");
 }
 
 std::string RenderPdfUsage() {

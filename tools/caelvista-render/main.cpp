@@ -12,6 +12,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   if (cv::WantsPdf(args)) {
+    for (const std::string& a : args) {
+      if (a == "--frames") {
+        cv::tool::Fail(cli.Name(), "--frames writes PNG frames; it does not go with --pdf, which prints one page");
+        return 2;
+      }
+    }
     cv::ExecPdfRenderer(argv, error);
     return cv::tool::Fail(cli.Name(), error);
   }

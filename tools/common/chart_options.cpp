@@ -54,7 +54,7 @@ void DefineChartOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddInstant(o.instant);
   cli.AddPlace(o.place);
   cli.AddSettings(o.settingsFile);
-  cli.AddData(o.dataDir, "folder of the catalogue files (default: current folder)");
+  cli.AddData(o.dataDir, "folder of the catalogue files (default: current folder, else the installed data)");
   cli.AddCheck([&o] {
     // The instant as the tools that share these options read it.
     o.utc.reset();

@@ -1,8 +1,12 @@
 #include "tool_cli.h"
 
+#include "common/data_folder.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <system_error>
 
 #include "common/instant_place.h"
 
@@ -110,7 +114,16 @@ Cli::~Cli() = default;
 
 const std::string& Cli::Name() const { return impl_->name; }
 
-void Cli::AddData(std::string& dir, const std::string& help) { AddText("--data", "DIR", help, dir); }
+void Cli::AddData(std::string& dir, const std::string& help) {
+  AddText("--data", "DIR", help, dir);
+  // Not given: the current folder when it holds data files, else the data
+  // installed beside the tool (<prefix>/share/caelvista).
+  const OptionEntry* given = &impl_->entries.back();
+  impl_->checks.push_back([given, &dir] {
+    if (given->raw.empty()) dir = DefaultDataFolder(dir, InstalledDataFolder(RunningExecutablePath()));
+    return std::string();
+  });
+}
 
 void Cli::AddSettings(std::string& path) {
   AddText("--settings", "FILE.cfg", "settings file to start from (default: the program's defaults)", path);
@@ -438,6 +451,15 @@ const char* Version() { return CAELVISTA_VERSION; }
 int Fail(const std::string& toolName, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", toolName.c_str(), OneLine(message).c_str());
   return 1;
+}
+
+std::string DefaultDataFolder(const std::string& current, const std::string& installedDir) {
+  const std::string here = current.empty() ? "." : current;
+  std::error_code ec;
+  for (const char* file : {kDataMarkerFile, "PINDEX.CVA"}) {
+    if (std::filesystem::exists(std::filesystem::path(here) / file, ec)) return current;
+  }
+  return HoldsCatalogues(installedDir) ? installedDir : current;
 }
 
 }  // namespace cv::tool

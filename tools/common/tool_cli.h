@@ -70,7 +70,7 @@ class Cli {
   Cli& operator=(const Cli&) = delete;
 
   // The common options, with their ranges in --help.
-  void AddData(std::string& dir, const std::string& help = "folder of the data files (default: current folder)");
+  void AddData(std::string& dir, const std::string& help = "folder of the data files (default: current folder, else the installed data)");
   void AddSettings(std::string& path);
   void AddInstant(InstantArg& instant);
   void AddPlace(PlaceArgs& place);
@@ -143,5 +143,10 @@ const char* Version();
 // Prints "<tool>: <message>" as one line on stderr (line breaks in the
 // message become spaces) and returns 1.
 int Fail(const std::string& toolName, const std::string& message);
+
+// The data folder a tool uses when --data is not given: `current` (the
+// tool's default, "" or ".") when it holds data files, else installedDir when
+// that holds the catalogues, else `current`.
+std::string DefaultDataFolder(const std::string& current, const std::string& installedDir);
 
 }  // namespace cv::tool

@@ -1,10 +1,12 @@
 // caelvista [--data DIR] [SETTINGS.cfg]
 //
-// The desktop program. It reads its data files from the current folder, or
-// from DIR when --data is given (or the environment variable CAELVISTA_DATA
-// names a folder; started elsewhere without either, from the user's data
-// folder $XDG_DATA_HOME/caelvista when it holds the data); a settings file named on the command line is taken
-// relative to the folder the program was started in.
+// The desktop program. It reads its data files from DIR when --data is given
+// (or the environment variable CAELVISTA_DATA names a folder), else from the
+// current folder when it holds them, else from the user's data folder
+// ($XDG_DATA_HOME/caelvista), else from the data installed beside the program
+// (<prefix>/share/caelvista, used through links in the user's folder). A
+// settings file named on the command line is taken relative to the folder the
+// program was started in.
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -19,6 +21,7 @@
 
 #include "app/startup.h"
 #include "app/ui/main_window.h"
+#include "common/data_folder.h"
 #include "platform/quiet_messages.h"
 
 #include <fontconfig/fontconfig.h>
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setApplicationName(QStringLiteral("Caelvista"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.caelvista.Caelvista"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/caelvista.xpm")));
   stage("application");
 
@@ -114,14 +118,28 @@ int main(int argc, char** argv) {
   StartupMessages messages(resources->texts);
   stage("resources");
 
-  // Started from a menu (not in a data folder): the user's data folder.
-  if (dataDir.empty() && !fs::exists(startDir / "YBSC1.CVA", ec)) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path userData = xdg && *xdg ? fs::path(xdg) / "caelvista"
-                              : home && *home ? fs::path(home) / ".local/share/caelvista"
-                                              : fs::path();
-    if (!userData.empty() && fs::exists(userData / "YBSC1.CVA", ec)) dataDir = userData.string();
+  // Started from a menu (not in a data folder): the user's data folder, then
+  // the data installed beside the program, run through links in the user's
+  // folder so that the settings and the sine table can be written.
+  const std::string userDir = cv::UserDataFolder();
+  const std::string installedDir = cv::InstalledDataFolder(cv::RunningExecutablePath());
+  const cv::DataFolderSearch search =
+      cv::FindProgramDataFolder(dataDir, ec ? std::string() : startDir.string(), userDir, installedDir);
+  if (search.found.empty()) {
+    // The missing file's own message follows; the folders looked at go first.
+    std::string where;
+    for (const std::string& dir : search.tried) where += (where.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr, "caelvista: no folder holds the catalogue files (%s); looked in: %s\n", cv::kDataMarkerFile,
+                 where.c_str());
+  } else if (search.found == installedDir && !userDir.empty() && search.found != startDir.string()) {
+    std::string why;
+    if (!cv::LinkInstalledCatalogues(installedDir, userDir, why)) {
+      messages.ShowError("Data folder '" + userDir + "' could not be prepared:\r\n" + why);
+      return 1;
+    }
+    dataDir = userDir;
+  } else if (search.found != startDir.string()) {
+    dataDir = search.found;
   }
   if (!dataDir.empty()) {
     fs::current_path(dataDir, ec);

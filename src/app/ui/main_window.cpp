@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -285,8 +286,8 @@ class MainIdentifyHost final : public IdentifyHost {
     return w_.telescope_ && w_.telescope_->Sync(raHours, decDeg);
   }
   QPoint ChartToScreen(int x, int y) override { return w_.client_->mapToGlobal(QPoint(x, y)); }
-  std::string ImageViewer() override { return w_.settings_.settings.imageViewer.Text(); }
-  std::string ImageDir() override { return w_.settings_.settings.imageDir.Text(); }
+  std::string ImageViewer() override { return EffectiveImageViewer(w_.settings_.settings.imageViewer.Text()); }
+  std::string ImageDir() override { return EffectiveImageDir(w_.settings_.settings.imageDir.Text()); }
   void Beep() override { w_.Beep(); }
   void ImageViewerFailed() override { w_.data_.imageViewerAvailable = false; }
   void IdentifyClosed() override { w_.client_->update(); }
@@ -372,8 +373,16 @@ QAction* MainWindow::Action(int id) const {
 }
 
 void MainWindow::BuildMenu() {
+  // Menus marked for the right end (Help) go into a second bar in the menu
+  // bar's right corner, drawn in the same style.
+  QMenuBar* rightEnd = nullptr;
   for (const MenuNode& top : resources_.menu) {
-    QMenu* menu = menuBar()->addMenu(FromUtf8(top.text));
+    if (top.rightAligned && rightEnd == nullptr) {
+      rightEnd = new QMenuBar(menuBar());
+      rightEnd->setObjectName(QStringLiteral("rightEndMenus"));
+      menuBar()->setCornerWidget(rightEnd, Qt::TopRightCorner);
+    }
+    QMenu* menu = (top.rightAligned ? rightEnd : menuBar())->addMenu(FromUtf8(top.text));
     BuildMenuLevel(menu, top.children);
   }
 }
@@ -543,6 +552,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   }
   chart_->redrawDue = true;
   setFocus();
+  FollowWithTelescopeWindows();
 }
 
 void MainWindow::RecreateOffscreen() {
@@ -639,8 +649,7 @@ void MainWindow::RefreshDateTimeFields() {
 
 void MainWindow::RecheckImageViewer() {
   // A bare program name is looked up on PATH (the default viewer is xdg-open).
-  data_.imageViewerAvailable =
-      ImageViewerUsable(settings_.settings) || ImageViewerAvailable(settings_.settings.imageViewer.Text());
+  data_.imageViewerAvailable = ImageViewerReady(settings_.settings);
 }
 
 void MainWindow::SyncDisplayButtons() {
@@ -753,9 +762,22 @@ void MainWindow::SettingsChanged(bool undoable) {
   MarkSettingsChanged(settings_);
 }
 
-QRect MainWindow::ClientRectGlobal() {
+QRect MainWindow::ChartAreaGlobal() {
   if (!client_) return geometry();
-  return QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size());
+  const PixelRect r = ChartRect();
+  chartAreaGlobal_ = QRect(client_->mapToGlobal(QPoint(r.left, r.top)), client_->mapToGlobal(QPoint(r.right, r.bottom)));
+  return chartAreaGlobal_;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  FollowWithTelescopeWindows();
+}
+
+void MainWindow::FollowWithTelescopeWindows() {
+  if (!telescope_ || !client_) return;
+  const QRect before = chartAreaGlobal_;
+  telescope_->FollowChartArea(before, ChartAreaGlobal());
 }
 
 bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {

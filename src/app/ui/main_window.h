@@ -214,6 +214,9 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  // The telescope windows go where the chart area went.
+  void FollowWithTelescopeWindows();
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -236,7 +239,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void SettingsChanged(bool undoable) override;
   void RefreshTelescopeMenus() override { UpdateMenuState(); }
   QWidget* Window() override { return this; }
-  QRect ClientRectGlobal() override;
+  QRect ChartAreaGlobal() override;
 
   const AppResources& resources_;
   SkySession& session_;
@@ -280,6 +283,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   QTimer timer_;
   std::function<std::optional<std::int64_t>()> freeMemory_;
   std::unique_ptr<TelescopeController> telescope_;
+  QRect chartAreaGlobal_;  // where the telescope windows were placed against
   std::function<DateTime()> clock_;
   std::function<void()> firstChart_;
 

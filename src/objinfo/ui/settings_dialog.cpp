@@ -239,9 +239,8 @@ bool RunSettingsDialog(int commandId, SettingsState& state, SettingsHost& host, 
   if (!HasSettingsDialog(commandId)) return false;
   SettingsDialog dialog(commandId, state.settings, context, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const bool timeEntry =
-      commandId == cmd::kEnterLocalTime || commandId == cmd::kEnterUniversalTime;
-  if (!timeEntry) SaveUndo(state, host);
+  // Every stored dialog, the time entries too, can be taken back with Undo.
+  SaveUndo(state, host);
   state.settings = dialog.Result();
   if (commandId != cmd::kFieldSize) MarkSettingsChanged(state);
   return true;

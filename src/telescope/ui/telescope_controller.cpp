@@ -71,14 +71,24 @@ constexpr int kFrameAllowance = 40;
 
 void TelescopeController::PlaceBottomLeft(QWidget* w) {
   w->adjustSize();
-  const QRect r = chart_.ClientRectGlobal();
+  const QRect r = chart_.ChartAreaGlobal();
   w->move(r.left() + 4, r.bottom() - w->height() - kFrameAllowance);
 }
 
 void TelescopeController::PlaceBottomRight(QWidget* w) {
   w->adjustSize();
-  const QRect r = chart_.ClientRectGlobal();
+  const QRect r = chart_.ChartAreaGlobal();
   w->move(r.right() - w->width() - kFrameAllowance, r.bottom() - w->height() - kFrameAllowance);
+}
+
+void TelescopeController::FollowChartArea(const QRect& before, const QRect& after) {
+  if (!before.isValid() || !after.isValid() || before == after) return;
+  const QPoint left = after.bottomLeft() - before.bottomLeft();
+  const QPoint right = after.bottomRight() - before.bottomRight();
+  if (coordinates_) coordinates_->move(coordinates_->pos() + left);
+  for (QWidget* panel : {static_cast<QWidget*>(control_), static_cast<QWidget*>(center_)}) {
+    if (panel) panel->move(panel->pos() + right);
+  }
 }
 
 void TelescopeController::ShowCoordinatesWindow(bool open) {

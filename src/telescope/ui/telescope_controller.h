@@ -44,10 +44,10 @@ class TelescopeChart {
   virtual void SettingsChanged(bool undoable) = 0;
   virtual void RefreshTelescopeMenus() = 0;
   virtual void Beep() = 0;
-  // Window for dialogs, and the client rectangle (global coordinates) the
-  // panels are placed in.
+  // Window for dialogs, and the chart area (global coordinates: the client
+  // area without the status panel and the scroll bars) the panels are placed in.
   virtual QWidget* Window() = 0;
-  virtual QRect ClientRectGlobal() = 0;
+  virtual QRect ChartAreaGlobal() = 0;
 };
 
 class TelescopeController final : public QObject, private TelescopeHost {
@@ -60,6 +60,11 @@ class TelescopeController final : public QObject, private TelescopeHost {
   int Mode() const { return static_cast<int>(session_->Mode()); }
   bool OnCommand(int id) { return session_->OnCommand(id); }
   void Poll() { session_->Poll(); }
+  // The chart area moved or changed size (the main window was moved or
+  // resized): the open windows keep their place relative to the corner they
+  // were put in, the coordinates window the bottom left, the panels the
+  // bottom right.
+  void FollowChartArea(const QRect& before, const QRect& after);
   void PaintMarker(QPainter& painter);
 
   bool CenterScopeEnabled() const { return session_->CenterScopeEnabled(); }
