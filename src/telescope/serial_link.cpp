@@ -13,9 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "common/bounded_read.h"
 
 namespace cv {
 
@@ -219,12 +220,9 @@ std::string PortPathForCommPort(int commPort) {
   }
   std::string text;
   if (!configDir.empty()) {
-    std::ifstream f(configDir + "/caelvista/ports.conf", std::ios::binary);
-    if (f) {
-      char buf[4096];
-      f.read(buf, sizeof buf);  // a ports file is a few lines; ignore anything beyond
-      text.assign(buf, static_cast<std::size_t>(f.gcount()));
-    }
+    // A ports file is a few lines; anything beyond 4 KiB is ignored, and a
+    // FIFO or device in its place is not read at all.
+    ReadFileBounded(configDir + "/caelvista/ports.conf", {4096, OverLimit::kReadPrefix, kDefaultReadTimeLimit}, text);
   }
   return ResolvePortPath(commPort, getEnv, text);
 }
