@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/city_list.h"
 #include "common/instant_place.h"
+#include "places/city_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

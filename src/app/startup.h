@@ -15,9 +15,9 @@
 #include "app/resources.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
-#include "chart/catalog_load.h"
-#include "chart/sao_zones.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/catalog_load.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/sao_zones.h"
 #include "settings/settings_state.h"
 
 namespace cv {
@@ -60,7 +60,7 @@ struct ProgramData {
 
 // What start-up asks of the window system: the message boxes (inherited),
 // nothing else. ShowFatalError only shows the message; RunStartup returns
-// false after it and the caller ends the process (exit code 0).
+// false after it and the caller ends the process with exit status 1.
 using StartupHost = SettingsHost;
 
 // Runs the start-up steps in order, from the instance check to the
