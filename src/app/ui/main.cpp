@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
 
   auto settings = std::make_unique<cv::SettingsState>();
   auto data = std::make_unique<cv::ProgramData>();
-  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *settings, *data, messages)) return 0;
+  // A fatal message has been shown and closed: the start failed.
+  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *settings, *data, messages)) return 1;
   stage("data");
 
   fontConfiguration.join();
