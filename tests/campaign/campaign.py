@@ -23,7 +23,7 @@ import tempfile
 import threading
 import time
 
-TIME_LIMIT = 30  # seconds a run may take before it counts as a hang
+TIME_LIMIT = int(os.environ.get("CAMPAIGN_TIME_LIMIT", "30"))  # seconds before a run counts as a hang
 
 
 class Surface:
