@@ -102,9 +102,17 @@ TEST_F(Files, AFailingRecordKeepsTheRecordsBeforeIt) {
           << c.what << " entry " << k + 1;
     EXPECT_FALSE(app.state.settingsChanged) << c.what;
   }
-  App missing;
-  EXPECT_FALSE(LoadOrbitsFrom(Path("nothing-here.orb"), missing.ctx, missing.host));
-  EXPECT_EQ(missing.host.errors.size(), 1u);
+  // Missing, endless and blocking files: the failure message at once, the
+  // entries as they were.
+  ASSERT_EQ(::mkfifo(Path("fifo.orb").c_str(), 0600), 0);
+  for (const std::string& file : {Path("nothing-here.orb"), std::string("/dev/zero"), Path("fifo.orb")}) {
+    App app;
+    const Settings before = app.s();
+    EXPECT_FALSE(LoadOrbitsFrom(file, app.ctx, app.host)) << file;
+    ASSERT_EQ(app.host.errors.size(), 1u) << file;
+    EXPECT_EQ(app.host.errors[0], kOrbitLoadFailedText) << file;
+    EXPECT_EQ(app.s().orbits, before.orbits) << file;
+  }
 }
 
 TEST_F(Files, SavedDefaultOrbitsLoadBackIdentical) {
