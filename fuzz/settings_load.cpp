@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a settings file (load, dump, write back) and as
-// name=value lines for the field setter of the settings tool.
+// name=value lines for the field setter of the settings tool (a flag it sets
+// holds 0 or 1).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +24,22 @@ void ApplyAssignments(cv::Settings& s, std::string_view text) {
     if (eq == std::string_view::npos) continue;
     const cv::Settings before = s;
     std::string error;
-    if (!cv::SetSettingsField(s, line.substr(0, eq), line.substr(eq + 1), error)) {
+    const std::string_view name = line.substr(0, eq);
+    if (!cv::SetSettingsField(s, name, line.substr(eq + 1), error)) {
       if (!(s == before) || error.empty()) std::abort();
+      continue;
+    }
+    // A flag that was set holds 0 or 1.
+    const std::string_view base = name.substr(0, name.find_first_of("[."));
+    if (name.find('.') != std::string_view::npos) continue;
+    for (const cv::SettingsField& f : cv::SettingsFields()) {
+      if (f.name != base || f.type != cv::FieldType::kFlag) continue;
+      const cv::SettingsImage image = cv::EncodeSettings(s);
+      const cv::SettingsImage old = cv::EncodeSettings(before);
+      for (std::size_t i = 0; i < f.count; ++i) {
+        const std::uint8_t b = image[f.offset + i];
+        if (b != old[f.offset + i] && b > 1) std::abort();
+      }
     }
   }
 }

@@ -12,10 +12,13 @@ namespace cv {
 
 void ByCityCommand(CommandContext& ctx, CommandHost& host) {
   std::vector<LocationEntry> places;
-  if (!ReadLocationFile(ctx.locationFile, places)) {
+  std::vector<std::string> refused;
+  if (!ReadLocationFile(ctx.locationFile, places, &refused)) {
     host.ShowError(kLocationFileErrorText);
     return;
   }
+  // Places outside the observer's ranges are named, and the rest offered.
+  if (!refused.empty()) host.ShowError(LocationRefusalText(refused));
   std::vector<std::string> names;
   names.reserve(places.size());
   for (const LocationEntry& e : places) names.push_back(e.name);

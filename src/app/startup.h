@@ -50,7 +50,7 @@ struct ProgramData {
 
 // What start-up asks of the window system: the message boxes (inherited),
 // nothing else. ShowFatalError only shows the message; RunStartup returns
-// false after it and the caller ends the process (exit code 0).
+// false after it and the caller ends the process with exit status 1.
 using StartupHost = SettingsHost;
 
 // Runs the start-up steps in order, from the instance check to the

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "common/bounded_read.h"
 
 namespace cv {
 namespace {
@@ -42,21 +43,10 @@ void AppendDouble(std::string& out, double value) {
   for (std::size_t i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
 }
 
-// Reads at most `limit` bytes of a file; false when it cannot be opened or read.
+// Reads at most `limit` bytes of a file (the rest is ignored); false when it
+// cannot be opened or read, or is not a regular file.
 bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // Only as many bytes as the file holds are set aside (the limit is far
-  // beyond the size of a real series file).
-  const std::streamoff size = in.tellg();
-  in.clear();
-  in.seekg(0);
-  if (size >= 0) limit = std::min(limit, static_cast<std::size_t>(size));
-  out.assign(limit, '\0');
-  in.read(out.data(), static_cast<std::streamsize>(limit));
-  if (in.bad()) return false;
-  out.resize(static_cast<std::size_t>(in.gcount()));
-  return true;
+  return ReadFileBounded(path, {limit, OverLimit::kReadPrefix, kDefaultReadTimeLimit}, out) == ReadFileResult::kOk;
 }
 
 void Clear(PlanetaryTerms& terms) {

@@ -1,6 +1,7 @@
 #include "catalog/catalog_io.h"
 
 #include "common/atomic_file.h"
+#include "common/bounded_read.h"
 
 #include <cctype>
 #include <climits>
@@ -26,7 +27,7 @@ std::string DataFilePath(const std::string& folder, std::string_view name) {
 bool ReadRecordBlock(const std::string& path, std::size_t recordSize, std::size_t count,
                      std::vector<std::uint8_t>& out) {
   if (recordSize == 0 || count > SIZE_MAX / recordSize) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  FilePtr f = OpenRegularFile(path);  // a FIFO or device in the data folder is not waited on
   if (!f) return false;
   std::vector<std::uint8_t> block(recordSize * count);
   if (!block.empty() && std::fread(block.data(), 1, block.size(), f.get()) != block.size())
@@ -43,7 +44,7 @@ bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
 }
 
 bool RecordFile::Open(const std::string& path, std::size_t recordSize) {
-  file_.reset(std::fopen(path.c_str(), "rb"));
+  file_.reset(OpenRegularFile(path).release());
   recordSize_ = recordSize == 0 ? 1 : recordSize;
   return file_ != nullptr;
 }

@@ -1,6 +1,8 @@
 #include "common/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,36 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& tempPath, int& err) 
   return -1;
 }
 
+// Refuses a target that exists and is not a regular file; `exists` and
+// `mode` describe it otherwise.
+bool CheckTarget(const fs::path& target, bool& exists, mode_t& mode, std::string* error) {
+  struct stat old {};
+  exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    SetError(error, "not a regular file");
+    return false;
+  }
+  mode = old.st_mode & 07777;
+  return true;
+}
+
+// Renames the finished temporary over the target and makes the rename
+// durable; then clears what earlier, killed writers left in the folder.
+bool CommitTemporary(const fs::path& tempPath, const fs::path& target, std::string& reason) {
+  if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+    reason = ErrnoText("cannot replace the file", errno);
+    return false;
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  RemoveStaleTemporaries(dir.string());
+  return true;
+}
+
 // Runs `fill` on a temporary beside the target, then flushes and renames.
 // `fill` returns 0 on success or an errno value; -1 means "the contents could
 // not be produced".
@@ -118,12 +150,9 @@ template <typename Fill>
 bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
   fs::path target;
   if (!ResolveTarget(path, target, error)) return false;
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    SetError(error, "not a regular file");
-    return false;
-  }
+  bool exists = false;
+  mode_t mode = 0;
+  if (!CheckTarget(target, exists, mode, error)) return false;
   fs::path tempPath;
   int err = 0;
   const int fd = CreateTemporaryBeside(target, tempPath, err);
@@ -132,8 +161,7 @@ bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
     return false;
   }
   std::string reason;
-  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
-    reason = ErrnoText("cannot copy the permissions", errno);
+  if (exists && ::fchmod(fd, mode) != 0) reason = ErrnoText("cannot copy the permissions", errno);
   if (reason.empty()) {
     int fillResult = 0;
     try {
@@ -148,19 +176,11 @@ bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
   }
   if (reason.empty() && ::fsync(fd) != 0) reason = ErrnoText("flush to disk failed", errno);
   if (::close(fd) != 0 && reason.empty()) reason = ErrnoText("close failed", errno);
-  if (reason.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0)
-    reason = ErrnoText("cannot replace the file", errno);
+  if (reason.empty()) CommitTemporary(tempPath, target, reason);
   if (!reason.empty()) {
     ::unlink(tempPath.c_str());
     SetError(error, reason);
     return false;
-  }
-  // Make the rename itself durable; the write has succeeded either way.
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
   }
   return true;
 }
@@ -185,6 +205,113 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(std::
     if (!produced || !out) return -1;
     return 0;
   });
+}
+
+}  // namespace cv
+
+namespace cv {
+
+bool IsTemporaryName(std::string_view name, long& pid) {
+  // "." NAME ".tmp-" PID "-" N, NAME not empty.
+  if (name.size() < 2 || name.front() != '.') return false;
+  const std::size_t tag = name.rfind(".tmp-");
+  if (tag == std::string_view::npos || tag < 2) return false;
+  std::string_view rest = name.substr(tag + 5);
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return false;
+  const std::string_view pidText = rest.substr(0, dash), counter = rest.substr(dash + 1);
+  auto digits = [](std::string_view d) {
+    if (d.empty() || d.size() > 10) return false;
+    for (char c : d)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  if (!digits(pidText) || !digits(counter)) return false;
+  pid = std::stol(std::string(pidText));
+  return pid > 0;
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  const int dirFd = ::dirfd(dir);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    long pid = 0;
+    if (!IsTemporaryName(entry->d_name, pid)) continue;
+    // Ours only: a writer of this process may be at work, and a live process
+    // may be another writer's.
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+PendingFile::~PendingFile() {
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+bool PendingFile::Begin(const std::string& path, std::string* error) {
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  fs::path target;
+  if (!ResolveTarget(path, target, error)) return false;
+  bool exists = false;
+  mode_t mode = 0;
+  if (!CheckTarget(target, exists, mode, error)) return false;
+  fs::path tempPath;
+  int err = 0;
+  const int fd = CreateTemporaryBeside(target, tempPath, err);
+  if (fd < 0) {
+    SetError(error, ErrnoText("cannot create a file in the folder", err));
+    return false;
+  }
+  if (exists && ::fchmod(fd, mode) != 0) {
+    SetError(error, ErrnoText("cannot copy the permissions", errno));
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  ::close(fd);
+  target_ = target.string();
+  tempPath_ = tempPath.string();
+  return true;
+}
+
+bool PendingFile::Commit(const std::function<bool(const std::string&, std::string&)>& check, std::string* error) {
+  if (tempPath_.empty()) {
+    SetError(error, "no file is being written");
+    return false;
+  }
+  std::string reason;
+  // The writer has closed the file; its bytes go to disk before they are judged.
+  const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = ErrnoText("the written file is gone", errno);
+  } else {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) reason = "the written file is not a regular file";
+    if (reason.empty() && ::fsync(fd) != 0) reason = ErrnoText("flush to disk failed", errno);
+    ::close(fd);
+  }
+  if (reason.empty() && check && !check(tempPath_, reason) && reason.empty()) reason = "the file came out damaged";
+  bool exists = false;
+  mode_t mode = 0;
+  // The target may have been replaced by a FIFO or device meanwhile.
+  if (reason.empty()) CheckTarget(fs::path(target_), exists, mode, &reason);
+  if (reason.empty() && CommitTemporary(fs::path(tempPath_), fs::path(target_), reason)) {
+    tempPath_.clear();
+    return true;
+  }
+  ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  SetError(error, reason);
+  return false;
 }
 
 }  // namespace cv

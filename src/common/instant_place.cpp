@@ -133,4 +133,15 @@ bool ParseTimeZone(std::string_view text, double& hoursWest, std::string& error)
   return ParseBoundedNumber(text, -kTimeZoneLimitHours, kTimeZoneLimitHours, "time zone", hoursWest, error);
 }
 
+std::string CheckPlace(double degreesNorth, double degreesWest, double hoursWest) {
+  auto outside = [](double v, double limit) { return !(v >= -limit && v <= limit); };
+  if (outside(degreesNorth, kLatitudeLimitDeg))
+    return "latitude must be within " + LimitText(-kLatitudeLimitDeg) + ".." + LimitText(kLatitudeLimitDeg);
+  if (outside(degreesWest, kLongitudeLimitDeg))
+    return "longitude must be within " + LimitText(-kLongitudeLimitDeg) + ".." + LimitText(kLongitudeLimitDeg);
+  if (outside(hoursWest, kTimeZoneLimitHours))
+    return "time zone must be within " + LimitText(-kTimeZoneLimitHours) + ".." + LimitText(kTimeZoneLimitHours);
+  return {};
+}
+
 }  // namespace cv

@@ -46,4 +46,9 @@ bool ParseLatitude(std::string_view text, double& degreesNorth, std::string& err
 bool ParseLongitudeWest(std::string_view text, double& degreesWest, std::string& error);
 bool ParseTimeZone(std::string_view text, double& hoursWest, std::string& error);
 
+// A place read from a file against the same ranges: "" when latitude,
+// longitude and time zone all lie within them (NaN does not), else the rule
+// broken first ("latitude must be within -90..90").
+std::string CheckPlace(double degreesNorth, double degreesWest, double hoursWest);
+
 }  // namespace cv

@@ -1,5 +1,7 @@
 #include "objinfo/image_files.h"
 
+#include "common/bounded_read.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +13,9 @@
 namespace cv {
 namespace {
 
-bool CanOpen(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
+// A FIFO or device of the picture's name is not a picture (and would block
+// the open).
+bool CanOpen(const std::string& path) { return OpenRegularFile(path) != nullptr; }
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};

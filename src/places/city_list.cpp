@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
+#include "common/bounded_read.h"
+#include "common/instant_place.h"
 
 namespace cv {
 
@@ -16,6 +17,12 @@ class TextCursor {
  public:
   explicit TextCursor(std::string text) : text_(std::move(text)) {}
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // The line (from 1) the cursor is on.
+  std::size_t Line() {
+    for (; counted_ < pos_ && counted_ < text_.size(); ++counted_)
+      if (text_[counted_] == '\n') ++line_;
+    return line_;
+  }
   void SkipBlanks() {
     while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
   }
@@ -72,25 +79,22 @@ class TextCursor {
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   std::string text_;
   std::size_t pos_ = 0;
+  std::size_t counted_ = 0;  // bytes before pos_ already looked at by Line()
+  std::size_t line_ = 1;
 };
 
 // More than any list of 500 places needs; a larger file is read this far.
-constexpr std::size_t kMaxLocationFileBytes = 16u << 20;
+constexpr std::size_t kMaxLocationFileBytes = 4u << 20;
 
-}  // namespace
-
-bool ReadLocationText(std::istream& in, std::vector<LocationEntry>& out) {
-  std::string text;
-  char buffer[65536];
-  while (text.size() < kMaxLocationFileBytes && in.read(buffer, sizeof buffer).gcount() > 0)
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return false;
+bool ReadPlaces(std::string text, std::vector<LocationEntry>& out, std::vector<std::string>* refused) {
   TextCursor cursor(std::move(text));
   std::vector<LocationEntry> places;
+  std::vector<std::string> refusals;
   for (;;) {
     // Blank lines at the end are not a place.
     cursor.SkipBlanks();
     if (cursor.AtEnd() || places.size() >= static_cast<std::size_t>(kMaxLocations)) break;
+    const std::size_t line = cursor.Line();
     LocationEntry e;
     if (!cursor.ReadNumber(e.latitude) || !cursor.ReadNumber(e.longitude) ||
         !cursor.ReadNumber(e.timeZone))
@@ -98,16 +102,42 @@ bool ReadLocationText(std::istream& in, std::vector<LocationEntry>& out) {
     if (!cursor.ReadChar()) return false;
     e.name = cursor.ReadUpToLineEnd(kLocationNameLength);
     cursor.SkipLine();
+    if (std::string rule = CheckPlace(e.latitude, e.longitude, e.timeZone); !rule.empty()) {
+      refusals.push_back("line " + std::to_string(line) + ": " + rule);
+      continue;
+    }
     places.push_back(std::move(e));
   }
   out = std::move(places);
+  if (refused) *refused = std::move(refusals);
   return true;
 }
 
-bool ReadLocationFile(const std::string& path, std::vector<LocationEntry>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  return ReadLocationText(in, out);
+}  // namespace
+
+bool ReadLocationText(std::istream& in, std::vector<LocationEntry>& out, std::vector<std::string>* refused) {
+  std::string text;
+  char buffer[65536];
+  while (text.size() < kMaxLocationFileBytes && in.read(buffer, sizeof buffer).gcount() > 0)
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return false;
+  return ReadPlaces(std::move(text), out, refused);
+}
+
+bool ReadLocationFile(const std::string& path, std::vector<LocationEntry>& out, std::vector<std::string>* refused) {
+  std::string text;
+  if (ReadFileBounded(path, {kMaxLocationFileBytes, OverLimit::kReadPrefix, kDefaultReadTimeLimit}, text) !=
+      ReadFileResult::kOk)
+    return false;
+  return ReadPlaces(std::move(text), out, refused);
+}
+
+std::string LocationRefusalText(const std::vector<std::string>& refused) {
+  constexpr std::size_t kShown = 5;
+  std::string text = "Places left out of 'LOCATION.CVA':";
+  for (std::size_t i = 0; i < refused.size() && i < kShown; ++i) text += "\r\n" + refused[i];
+  if (refused.size() > kShown) text += "\r\nand " + std::to_string(refused.size() - kShown) + " more";
+  return text;
 }
 
 bool ApplyCityChoice(const std::vector<LocationEntry>& places, std::string_view name,

@@ -26,9 +26,20 @@ struct LocationEntry {
 
 // Reads the places; false on a read error (a token that is not a number, the
 // end of the file inside a record, a value that is not finite), `out`
-// untouched then.
-bool ReadLocationText(std::istream& in, std::vector<LocationEntry>& out);
-bool ReadLocationFile(const std::string& path, std::vector<LocationEntry>& out);
+// untouched then. A place whose latitude, longitude or time zone lies outside
+// the observer's ranges (CheckPlace) is left out, the rest of the list kept:
+// `refused` (when not null) gets one line for each, "line 3: latitude must be
+// within -90..90", numbered by the line its record starts on. The file form
+// reads through the bounded reader: a FIFO or a device is refused before
+// reading, and at most 4 MiB is read (the rest ignored as beyond 500 places).
+bool ReadLocationText(std::istream& in, std::vector<LocationEntry>& out,
+                      std::vector<std::string>* refused = nullptr);
+bool ReadLocationFile(const std::string& path, std::vector<LocationEntry>& out,
+                      std::vector<std::string>* refused = nullptr);
+
+// The message listing refused lines (the first five, then how many more),
+// shown captioned "CVA Error" before the list.
+std::string LocationRefusalText(const std::vector<std::string>& refused);
 
 // The three-line message when the file cannot be read (caption "CVA Error").
 inline constexpr std::string_view kLocationFileErrorText =

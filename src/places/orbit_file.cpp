@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "common/atomic_file.h"
+#include "common/bounded_read.h"
 #include "common/calendar.h"
 
 namespace cv {
@@ -201,10 +201,15 @@ std::string WriteOrbitText(const OrbitList& entries) {
   return out;
 }
 
-bool LoadOrbitFile(const std::string& path, OrbitList& entries) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  return ReadOrbitText(in, entries);
+bool LoadOrbitFile(const std::string& path, OrbitList& entries, std::string* error) {
+  std::string text;
+  if (ReadFileBounded(path, {kMaxOrbitFileBytes, OverLimit::kRefuse, kDefaultReadTimeLimit}, text, error) !=
+      ReadFileResult::kOk)
+    return false;
+  std::istringstream in(std::move(text));
+  if (ReadOrbitText(in, entries)) return true;
+  if (error) *error = "malformed: a record is incomplete, has a letter or number it cannot have, or a value out of range";
+  return false;
 }
 
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries) {

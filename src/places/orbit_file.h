@@ -36,10 +36,16 @@ bool ReadOrbitText(std::istream& in, OrbitList& entries);
 // the text always keeps its two-lines-per-entry shape.
 std::string WriteOrbitText(const OrbitList& entries);
 
+// Largest orbit file read; 50 entries take about 5 KB.
+inline constexpr std::size_t kMaxOrbitFileBytes = 1u << 20;
+
 // The file forms of the two above; false when the file cannot be opened,
-// read or written. Saving goes through the atomic writer, so a failed save
-// leaves an existing file as it was.
-bool LoadOrbitFile(const std::string& path, OrbitList& entries);
+// read or written. Loading refuses a file that is not a regular file (a FIFO,
+// /dev/zero) or is larger than kMaxOrbitFileBytes before parsing anything;
+// `error` (when not null) gets the one-line reason of a failed load. Saving
+// goes through the atomic writer, so a failed save leaves an existing file as
+// it was.
+bool LoadOrbitFile(const std::string& path, OrbitList& entries, std::string* error = nullptr);
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries);
 
 }  // namespace cv

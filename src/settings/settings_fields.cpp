@@ -35,7 +35,8 @@ std::string FormatColour(const ColourRef& c) {
 
 std::string FormatValue(FieldType type, const void* p) {
   switch (type) {
-    case FieldType::kU8: return std::to_string(*static_cast<const std::uint8_t*>(p));
+    case FieldType::kU8:
+    case FieldType::kFlag: return std::to_string(*static_cast<const std::uint8_t*>(p));
     case FieldType::kU16: return std::to_string(*static_cast<const std::uint16_t*>(p));
     case FieldType::kI16: return std::to_string(*static_cast<const std::int16_t*>(p));
     case FieldType::kI32: return std::to_string(*static_cast<const std::int32_t*>(p));
@@ -233,6 +234,14 @@ bool SetValue(FieldType type, void* p, std::string_view value, std::string& erro
   switch (type) {
     case FieldType::kU8:
       if (!ParseIntegerIn(value, 0, 255, v, error)) return false;
+      Store<std::uint8_t>(p, v);
+      return true;
+    case FieldType::kFlag:
+      if (value != "0" && value != "1") {
+        error = "\"" + std::string(value) + "\" is refused: a flag holds 0 (off) or 1 (on)";
+        return false;
+      }
+      v = value == "1" ? 1 : 0;
       Store<std::uint8_t>(p, v);
       return true;
     case FieldType::kU16:

@@ -9,6 +9,7 @@
 //   orbits[k].name = value            orbit entries numbered 1..50, as in the program
 // Values:
 //   u8, u16, i16, i32   decimal integer within the type's range
+//   flag                0 or 1 when setting; shown as stored
 //   real                decimal number; written as the shortest text that gives
 //                       back the same 6-byte real; finite, |v| <= Float48Max()
 //                       and not so small that it would be stored as 0
@@ -29,7 +30,9 @@
 namespace cv {
 
 enum class FieldType {
-  kU8,       // one byte: flags, enums, counts
+  kU8,       // one byte: enums, counts
+  kFlag,     // one byte holding 0 (off) or 1 (on); a stored record's other
+             // bytes are read as they are (and taken as on), never written
   kU16,
   kI16,
   kI32,
@@ -44,6 +47,7 @@ enum class FieldType {
 constexpr std::size_t FieldTypeSize(FieldType t) {
   switch (t) {
     case FieldType::kU8: return 1;
+    case FieldType::kFlag: return 1;
     case FieldType::kU16: return 2;
     case FieldType::kI16: return 2;
     case FieldType::kI32: return 4;

@@ -1,29 +1,27 @@
 // Reading and writing the settings file: the raw 6045-byte image of Settings.
 #include "settings/settings_file.h"
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/bounded_read.h"
 #include "common/byte_io.h"
 
 namespace cv {
 
 SettingsReadResult ReadSettingsFile(const std::string& path, Settings& out) {
-  SettingsImage buffer{};  // the load buffer, separate from the live record
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return SettingsReadResult::kCannotRead;
-    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-    if (in.bad()) return SettingsReadResult::kCannotRead;
-    if (static_cast<std::size_t>(in.gcount()) != buffer.size()) {
-      // A directory opens but reads nothing; so does an empty file.
-      return in.gcount() == 0 && !std::filesystem::is_regular_file(path) ? SettingsReadResult::kCannotRead
-                                                                          : SettingsReadResult::kTooShort;
-    }
+  // Only the record is read: bytes after it are ignored, never waited for.
+  std::string bytes;
+  switch (ReadFileBounded(path, {kSettingsSize, OverLimit::kReadPrefix, kDefaultReadTimeLimit}, bytes)) {
+    case ReadFileResult::kOk: break;
+    case ReadFileResult::kNotRegular: return SettingsReadResult::kNotRegular;
+    default: return SettingsReadResult::kCannotRead;
   }
+  if (bytes.size() != kSettingsSize) return SettingsReadResult::kTooShort;
+  SettingsImage buffer{};  // the load buffer, separate from the live record
+  std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(buffer.data()));
   if (GetU16(buffer, 0) != kSettingsMagic) return SettingsReadResult::kWrongMagic;
   out = DecodeSettings(buffer);
   return SettingsReadResult::kOk;
@@ -33,6 +31,7 @@ const char* DescribeSettingsReadResult(SettingsReadResult r) {
   switch (r) {
     case SettingsReadResult::kOk: return "loaded";
     case SettingsReadResult::kCannotRead: return "cannot be opened or read";
+    case SettingsReadResult::kNotRegular: return "is not a regular file";
     case SettingsReadResult::kTooShort: return "is shorter than 6045 bytes";
     case SettingsReadResult::kWrongMagic: return "does not start with the settings identifier 12345";
   }

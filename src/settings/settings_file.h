@@ -33,7 +33,9 @@ bool LoadSettings(const std::string& path, Settings& out);
 bool SaveSettings(const std::string& path, const Settings& s);
 
 // LoadSettings with the reason for a refusal, for tools that report it.
-enum class SettingsReadResult { kOk, kCannotRead, kTooShort, kWrongMagic };
+// A FIFO, a device or another file that is not a regular file is refused
+// before anything is read from it (kNotRegular).
+enum class SettingsReadResult { kOk, kCannotRead, kNotRegular, kTooShort, kWrongMagic };
 SettingsReadResult ReadSettingsFile(const std::string& path, Settings& out);
 // One-line English explanation of a result ("shorter than 6045 bytes", ...).
 const char* DescribeSettingsReadResult(SettingsReadResult r);

@@ -76,12 +76,22 @@ constexpr SettingsField Field(std::string_view name, std::size_t offset, bool in
   return {name, offset, TypeFor<typename Element::Type>(), Element::kCount, internal, &At<Member>};
 }
 
+// A flag: one byte (or an array of them) holding 0 or 1.
+template <auto Member>
+constexpr SettingsField FlagField(std::string_view name, std::size_t offset) {
+  using Element = ElementOf<typename MemberTraits<decltype(Member)>::Value>;
+  static_assert(std::is_same_v<typename Element::Type, std::uint8_t>, "a flag is one byte");
+  return {name, offset, FieldType::kFlag, Element::kCount, false, &At<Member>};
+}
+
 #define CV_FIELD(member, offset) Field<&Settings::member>(#member, offset)
+#define CV_FLAG(member, offset) FlagField<&Settings::member>(#member, offset)
+#define CV_ORBIT_FLAG(member, offset) FlagField<&OrbitEntry::member>(#member, offset)
 #define CV_ORBIT_FIELD(member, offset) Field<&OrbitEntry::member>(#member, offset)
 
 constexpr SettingsField kOrbitTable[] = {
-    CV_ORBIT_FIELD(enabled, 0),
-    CV_ORBIT_FIELD(isAsteroid, 1),
+    CV_ORBIT_FLAG(enabled, 0),
+    CV_ORBIT_FLAG(isAsteroid, 1),
     CV_ORBIT_FIELD(name, 2),
     CV_ORBIT_FIELD(year, 28),
     CV_ORBIT_FIELD(month, 34),
@@ -92,7 +102,7 @@ constexpr SettingsField kOrbitTable[] = {
     CV_ORBIT_FIELD(argPerihelion, 60),
     CV_ORBIT_FIELD(ascendingNode, 66),
     CV_ORBIT_FIELD(inclination, 72),
-    CV_ORBIT_FIELD(epochB1950, 78),
+    CV_ORBIT_FLAG(epochB1950, 78),
     Field<&OrbitEntry::reserved>("reserved", 79, /*internal=*/true),
     CV_ORBIT_FIELD(magH, 80),
     CV_ORBIT_FIELD(magG, 86),
@@ -100,100 +110,100 @@ constexpr SettingsField kOrbitTable[] = {
 
 constexpr SettingsField kSettingsTable[] = {
     CV_FIELD(magic, 0),
-    CV_FIELD(locationByCity, 2),
+    CV_FLAG(locationByCity, 2),
     CV_FIELD(latitude, 3),
     CV_FIELD(longitude, 9),
     CV_FIELD(timeZone, 15),
-    CV_FIELD(viewFrozen, 21),
+    CV_FLAG(viewFrozen, 21),
     CV_FIELD(cityName, 22),
     CV_FIELD(timeYear, 278),
     CV_FIELD(timeMonth, 280),
     CV_FIELD(timeDay, 282),
     CV_FIELD(timeHour, 284),
     CV_FIELD(timeMinute, 286),
-    CV_FIELD(manualTime, 288),
-    CV_FIELD(fineGrid, 289),
+    CV_FLAG(manualTime, 288),
+    CV_FLAG(fineGrid, 289),
     CV_FIELD(starMagLimit, 290),
     CV_FIELD(deepSkyMagLimit, 296),
-    CV_FIELD(autoStellarLimit, 302),
-    CV_FIELD(deepSkyClassShown, 303),
+    CV_FLAG(autoStellarLimit, 302),
+    CV_FLAG(deepSkyClassShown, 303),
     CV_FIELD(centreRa, 310),
     CV_FIELD(centreDec, 312),
     CV_FIELD(centreAlt, 314),
     CV_FIELD(centreAz, 320),
     CV_FIELD(fieldSize, 326),
-    CV_FIELD(showStars, 332),
-    CV_FIELD(showDeepSky, 333),
-    CV_FIELD(showSolarSystem, 334),
-    CV_FIELD(showGrid, 335),
-    CV_FIELD(showLines, 336),
-    CV_FIELD(showLabels, 337),
-    CV_FIELD(lineConstellations, 338),
-    CV_FIELD(lineBoundaries, 339),
-    CV_FIELD(lineEcliptic, 340),
-    CV_FIELD(lineHorizon, 341),
-    CV_FIELD(pointZenith, 342),
-    CV_FIELD(pointPoles, 343),
+    CV_FLAG(showStars, 332),
+    CV_FLAG(showDeepSky, 333),
+    CV_FLAG(showSolarSystem, 334),
+    CV_FLAG(showGrid, 335),
+    CV_FLAG(showLines, 336),
+    CV_FLAG(showLabels, 337),
+    CV_FLAG(lineConstellations, 338),
+    CV_FLAG(lineBoundaries, 339),
+    CV_FLAG(lineEcliptic, 340),
+    CV_FLAG(lineHorizon, 341),
+    CV_FLAG(pointZenith, 342),
+    CV_FLAG(pointPoles, 343),
     CV_FIELD(timeStepIndex, 344),
     CV_FIELD(manualStepUnit, 346),
     CV_FIELD(manualStepValue, 347),
-    CV_FIELD(animating, 353),
+    CV_FLAG(animating, 353),
     CV_FIELD(animationDelay, 354),
-    CV_FIELD(timeReverse, 356),
-    CV_FIELD(continuousDrawing, 357),
-    CV_FIELD(labelConstellations, 358),
-    CV_FIELD(labelBrightStars, 359),
-    CV_FIELD(labelSolarSystem, 360),
-    CV_FIELD(labelMessier, 361),
-    CV_FIELD(labelHorizon, 362),
-    CV_FIELD(labelEcliptic, 363),
-    CV_FIELD(labelGrid, 364),
-    CV_FIELD(clock24h, 365),
-    CV_FIELD(daylightSaving, 366),
-    CV_FIELD(planetShown, 367),
-    CV_FIELD(planetLabel, 375),
-    CV_FIELD(planetAsPoint, 383),
-    CV_FIELD(showSun, 391),
-    CV_FIELD(showMoon, 392),
+    CV_FLAG(timeReverse, 356),
+    CV_FLAG(continuousDrawing, 357),
+    CV_FLAG(labelConstellations, 358),
+    CV_FLAG(labelBrightStars, 359),
+    CV_FLAG(labelSolarSystem, 360),
+    CV_FLAG(labelMessier, 361),
+    CV_FLAG(labelHorizon, 362),
+    CV_FLAG(labelEcliptic, 363),
+    CV_FLAG(labelGrid, 364),
+    CV_FLAG(clock24h, 365),
+    CV_FLAG(daylightSaving, 366),
+    CV_FLAG(planetShown, 367),
+    CV_FLAG(planetLabel, 375),
+    CV_FLAG(planetAsPoint, 383),
+    CV_FLAG(showSun, 391),
+    CV_FLAG(showMoon, 392),
     CV_FIELD(lockMode, 393),
     CV_FIELD(lockObject, 394),
-    CV_FIELD(trailsOn, 395),
+    CV_FLAG(trailsOn, 395),
     CV_FIELD(maxTrails, 396),
-    CV_FIELD(highAccuracy, 398),
-    CV_FIELD(precessToDisplay, 399),
-    CV_FIELD(nutation, 400),
-    CV_FIELD(aberration, 401),
-    CV_FIELD(lightTime, 402),
-    CV_FIELD(parallax, 403),
+    CV_FLAG(highAccuracy, 398),
+    CV_FLAG(precessToDisplay, 399),
+    CV_FLAG(nutation, 400),
+    CV_FLAG(aberration, 401),
+    CV_FLAG(lightTime, 402),
+    CV_FLAG(parallax, 403),
     CV_FIELD(orbits, 404),
-    CV_FIELD(refraction, 5004),
-    CV_FIELD(scrollRaDec, 5005),
-    CV_FIELD(historyRaDec, 5006),
+    CV_FLAG(refraction, 5004),
+    CV_FLAG(scrollRaDec, 5005),
+    CV_FLAG(historyRaDec, 5006),
     CV_FIELD(colourScheme, 5007),
     CV_FIELD(colours, 5008),
-    CV_FIELD(flipHorizontal, 5116),
-    CV_FIELD(flipVertical, 5117),
-    CV_FIELD(labelsWhenZoomedOut, 5118),
+    CV_FLAG(flipHorizontal, 5116),
+    CV_FLAG(flipVertical, 5117),
+    CV_FLAG(labelsWhenZoomedOut, 5118),
     CV_FIELD(imageViewer, 5119),
     CV_FIELD(imageDir, 5375),
-    CV_FIELD(chartLegendBox, 5631),
-    CV_FIELD(chartTitleBox, 5632),
+    CV_FLAG(chartLegendBox, 5631),
+    CV_FLAG(chartTitleBox, 5632),
     CV_FIELD(chartBorders, 5633),
-    CV_FIELD(chartStandardTitle, 5657),
+    CV_FLAG(chartStandardTitle, 5657),
     CV_FIELD(chartTitle, 5658),
     CV_FIELD(chartSymbolScale, 5914),
-    CV_FIELD(scopeShowPosition, 5920),
-    CV_FIELD(scopeShowCoordinates, 5921),
-    CV_FIELD(scopeControlPanel, 5922),
+    CV_FLAG(scopeShowPosition, 5920),
+    CV_FLAG(scopeShowCoordinates, 5921),
+    CV_FLAG(scopeControlPanel, 5922),
     CV_FIELD(commPort, 5923),
     CV_FIELD(scopeUpdateDelay, 5925),
     CV_FIELD(encoderAzResolution, 5927),
     CV_FIELD(encoderAltResolution, 5931),
-    CV_FIELD(encoderAzReverse, 5935),
-    CV_FIELD(encoderAltReverse, 5936),
-    CV_FIELD(encoderClockOn, 5937),
-    CV_FIELD(trackTelescope, 5938),
-    CV_FIELD(encoderTestMode, 5939),
+    CV_FLAG(encoderAzReverse, 5935),
+    CV_FLAG(encoderAltReverse, 5936),
+    CV_FLAG(encoderClockOn, 5937),
+    CV_FLAG(trackTelescope, 5938),
+    CV_FLAG(encoderTestMode, 5939),
     CV_FIELD(alignStar1Name, 5940),
     CV_FIELD(alignStar2Name, 5966),
     CV_FIELD(alignStar1Ra, 5992),
@@ -205,9 +215,9 @@ constexpr SettingsField kSettingsTable[] = {
     CV_FIELD(fovCircle2, 6024),
     CV_FIELD(fovRectWidth, 6030),
     CV_FIELD(fovRectHeight, 6036),
-    CV_FIELD(fovCircle1On, 6042),
-    CV_FIELD(fovCircle2On, 6043),
-    CV_FIELD(fovRectOn, 6044),
+    CV_FLAG(fovCircle1On, 6042),
+    CV_FLAG(fovCircle2On, 6043),
+    CV_FLAG(fovRectOn, 6044),
 };
 
 #undef CV_FIELD
@@ -249,7 +259,8 @@ void DecodeRecord(std::span<const SettingsField> table, void* record, std::span<
       const std::size_t off = base + f.offset + i * FieldTypeSize(f.type);
       void* p = f.at(record, i);
       switch (f.type) {
-        case FieldType::kU8: *static_cast<std::uint8_t*>(p) = GetU8(image, off); break;
+        case FieldType::kU8:
+        case FieldType::kFlag: *static_cast<std::uint8_t*>(p) = GetU8(image, off); break;
         case FieldType::kU16: *static_cast<std::uint16_t*>(p) = GetU16(image, off); break;
         case FieldType::kI16: *static_cast<std::int16_t*>(p) = GetI16(image, off); break;
         case FieldType::kI32: *static_cast<std::int32_t*>(p) = GetI32(image, off); break;
@@ -290,7 +301,8 @@ void EncodeRecord(std::span<const SettingsField> table, const void* record, std:
       const std::size_t off = base + f.offset + i * FieldTypeSize(f.type);
       const void* p = f.at(rec, i);
       switch (f.type) {
-        case FieldType::kU8: PutU8(image, off, *static_cast<const std::uint8_t*>(p)); break;
+        case FieldType::kU8:
+        case FieldType::kFlag: PutU8(image, off, *static_cast<const std::uint8_t*>(p)); break;
         case FieldType::kU16: PutU16(image, off, *static_cast<const std::uint16_t*>(p)); break;
         case FieldType::kI16: PutI16(image, off, *static_cast<const std::int16_t*>(p)); break;
         case FieldType::kI32: PutI32(image, off, *static_cast<const std::int32_t*>(p)); break;

@@ -130,11 +130,13 @@ std::string EncoderResolutionCommand(const EncoderAxes& axes) {
 }
 
 bool EncoderReadCounts(SerialLink& link, const EncoderAxes& axes, int& count1, int& count2) {
+  const ExchangeDeadline deadline(link, ExchangeBudgetMs({kEncoderReplyTimeoutMs}));
   link.FlushReceive();
   link.SendText("Q");
   std::string reply;
   int v1 = 0, v2 = 0;
-  if (!ReadUntil(link, '\r', kEncoderReplyTimeoutMs, reply) || !ParseEncoderReply(reply, v1, v2)) return false;
+  if (!ReadUntil(link, '\r', kEncoderReplyTimeoutMs, reply, deadline) || !ParseEncoderReply(reply, v1, v2))
+    return false;
   ValuesToCounts(axes, v1, v2, count1, count2);
   return true;
 }

@@ -37,10 +37,51 @@ bool DecimalMinutes(std::string_view s, double& value) {
   return true;
 }
 
-// One reply byte within the usual time-out that is not "0".
-bool AcceptedByte(SerialLink& link) {
+// The one-byte answer to a setting command: "1" accepted, "0" refused. Any
+// other byte is not an LX200 answer (a NUL of a dead line, the "#" of a port
+// that echoes what it is sent) and fails the exchange too.
+bool AcceptedByte(SerialLink& link, const ExchangeDeadline& deadline) {
   std::uint8_t b = 0;
-  return link.ReadByteWithTimeout(kLx200ReplyTimeoutMs, b) && b != '0';
+  return ReadByteBefore(link, kLx200ReplyTimeoutMs, deadline, b) && b == '1';
+}
+
+// A "#"-terminated text as a mount answers: printable bytes (the degree
+// sign 0xDF and other bytes above 0x7F included). A control byte (NUL
+// above all) or a text that starts with the ":" of a command (an echo of
+// what was sent) is not an answer.
+bool PlausibleText(std::string_view text) {
+  if (text.empty() || text.front() == ':') return false;
+  for (char c : text.substr(0, text.size() - 1)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+bool ReplyText(SerialLink& link, int timeoutMs, const ExchangeDeadline& deadline, std::string& text) {
+  return ReadUntil(link, '#', timeoutMs, text, deadline) && PlausibleText(text);
+}
+
+// Budgets of the exchanges: one entry per reply read, its first-byte time-out.
+constexpr int kReply = kLx200ReplyTimeoutMs;
+constexpr int kPresentBudgetMs = ExchangeBudgetMs({kReply, kReply});            // ACK, else "#:GR#"
+constexpr int kTargetBudgetMs = ExchangeBudgetMs({kReply, kReply});             // Sr, Sd
+constexpr int kGoToBudgetMs = ExchangeBudgetMs({kReply, kReply, kReply});       // Sr, Sd, MS
+constexpr int kSyncBudgetMs = ExchangeBudgetMs({kReply, kReply, kReply});       // Sr, Sd, CM
+constexpr int kPositionBudgetMs = ExchangeBudgetMs({kReply, kReply});           // GR, GD
+constexpr int kSiteBudgetMs = ExchangeBudgetMs({kReply, kReply, kReply});       // St, Sg, SG
+constexpr int kTimeBudgetMs = ExchangeBudgetMs({kReply, kReply, kLx200SlowReplyTimeoutMs});  // SL, SC twice
+static_assert(kTimeBudgetMs == 10000, "the clock exchange: 1 + 1 + 5 s of waiting, 3 s of transfer");
+
+bool SetTargetWithin(SerialLink& link, double ra2000, double dec2000, double epochNow,
+                     const ExchangeDeadline& deadline) {
+  double ra = Finite(ra2000), dec = Finite(dec2000);
+  Precess(ra, dec, kEpoch2000, Finite(epochNow));
+  link.FlushReceive();
+  link.SendText("#:Sr " + FormatLx200Ra(ra) + "#");
+  if (!AcceptedByte(link, deadline)) return false;
+  link.SendText("#:Sd " + FormatLx200Dec(dec) + "#");
+  return AcceptedByte(link, deadline);
 }
 
 std::string TwoDigits(int v) {
@@ -167,53 +208,51 @@ bool ParseLx200Dec(std::string_view reply, double& degrees) {
 }
 
 bool Lx200Present(SerialLink& link) {
+  const ExchangeDeadline deadline(link, kPresentBudgetMs);
   link.FlushReceive();
   link.SendText(std::string_view("\x06", 1));
   std::uint8_t b = 0;
-  if (link.ReadByteWithTimeout(kLx200ReplyTimeoutMs, b)) return b == 'A' || b == 'G' || b == 'P';
+  if (ReadByteBefore(link, kLx200ReplyTimeoutMs, deadline, b)) return b == 'A' || b == 'G' || b == 'P';
   // No answer to the ACK byte: a position request proves the device is there.
   link.FlushReceive();
   link.SendText("#:GR#");
   std::string reply;
   double ra = 0;
-  return ReadUntil(link, '#', kLx200ReplyTimeoutMs, reply) && ParseLx200Ra(reply, ra);
+  return ReplyText(link, kLx200ReplyTimeoutMs, deadline, reply) && ParseLx200Ra(reply, ra);
 }
 
 bool Lx200SetTarget(SerialLink& link, double ra2000, double dec2000, double epochNow) {
-  double ra = Finite(ra2000), dec = Finite(dec2000);
-  Precess(ra, dec, kEpoch2000, Finite(epochNow));
-  link.FlushReceive();
-  link.SendText("#:Sr " + FormatLx200Ra(ra) + "#");
-  if (!AcceptedByte(link)) return false;
-  link.SendText("#:Sd " + FormatLx200Dec(dec) + "#");
-  return AcceptedByte(link);
+  return SetTargetWithin(link, ra2000, dec2000, epochNow, ExchangeDeadline(link, kTargetBudgetMs));
 }
 
 Lx200GoToResult Lx200GoTo(SerialLink& link, double ra2000, double dec2000, double epochNow) {
-  if (!Lx200SetTarget(link, ra2000, dec2000, epochNow)) return Lx200GoToResult::kFailed;
+  const ExchangeDeadline deadline(link, kGoToBudgetMs);
+  if (!SetTargetWithin(link, ra2000, dec2000, epochNow, deadline)) return Lx200GoToResult::kFailed;
   link.SendText("#:MS#");
   std::uint8_t b = 0;
-  if (!link.ReadByteWithTimeout(kLx200ReplyTimeoutMs, b)) return Lx200GoToResult::kFailed;
+  if (!ReadByteBefore(link, kLx200ReplyTimeoutMs, deadline, b)) return Lx200GoToResult::kFailed;
   if (b == '0') return Lx200GoToResult::kSlewing;
   if (b == '1' || b == '2') return Lx200GoToResult::kBelowHorizon;
   return Lx200GoToResult::kFailed;
 }
 
 bool Lx200Sync(SerialLink& link, double ra2000, double dec2000, double epochNow) {
-  if (!Lx200SetTarget(link, ra2000, dec2000, epochNow)) return false;
+  const ExchangeDeadline deadline(link, kSyncBudgetMs);
+  if (!SetTargetWithin(link, ra2000, dec2000, epochNow, deadline)) return false;
   link.SendText("#:CM#");
   std::string reply;
-  return ReadUntil(link, '#', kLx200ReplyTimeoutMs, reply);
+  return ReplyText(link, kLx200ReplyTimeoutMs, deadline, reply);
 }
 
 bool Lx200ReadPosition(SerialLink& link, double epochNow, Lx200Position& position) {
+  const ExchangeDeadline deadline(link, kPositionBudgetMs);
   link.FlushReceive();
   link.SendText("#:GR#");
   std::string reply;
   double ra = 0, dec = 0;
-  if (!ReadUntil(link, '#', kLx200ReplyTimeoutMs, reply) || !ParseLx200Ra(reply, ra)) return false;
+  if (!ReplyText(link, kLx200ReplyTimeoutMs, deadline, reply) || !ParseLx200Ra(reply, ra)) return false;
   link.SendText("#:GD#");
-  if (!ReadUntil(link, '#', kLx200ReplyTimeoutMs, reply) || !ParseLx200Dec(reply, dec)) return false;
+  if (!ReplyText(link, kLx200ReplyTimeoutMs, deadline, reply) || !ParseLx200Dec(reply, dec)) return false;
   position.raDate = ra;
   position.decDate = dec;
   Precess(ra, dec, Finite(epochNow), kEpoch2000);
@@ -223,24 +262,32 @@ bool Lx200ReadPosition(SerialLink& link, double epochNow, Lx200Position& positio
 }
 
 bool Lx200SetTime(SerialLink& link, const ClockTime& localClock) {
+  const ExchangeDeadline deadline(link, kTimeBudgetMs);
   link.FlushReceive();
   link.SendText("#:SL " + FormatLx200Time(localClock) + "#");
-  if (!AcceptedByte(link)) return false;
+  if (!AcceptedByte(link, deadline)) return false;
   link.SendText("#:SC " + FormatLx200Date(localClock) + "#");
+  // "1" (a "0" refuses the date), then, from most mounts, the note that the
+  // planetary data are being updated ending in "#" and a line of spaces
+  // ending in "#" once they are. Mounts that answer the date with "1" alone
+  // send nothing more: no byte within the time-out ends the exchange well.
+  if (!AcceptedByte(link, deadline)) return false;
   std::string reply;
-  return ReadUntil(link, '#', kLx200ReplyTimeoutMs, reply) &&
-         ReadUntil(link, '#', kLx200SlowReplyTimeoutMs, reply);
+  if (ReplyText(link, kLx200ReplyTimeoutMs, deadline, reply))
+    return ReplyText(link, kLx200SlowReplyTimeoutMs, deadline, reply);
+  return reply.empty() && !deadline.Passed();
 }
 
 bool Lx200SetSite(SerialLink& link, double latitudeDeg, double longitudeWestDeg, double zoneHoursWest,
                   bool daylightSaving) {
+  const ExchangeDeadline deadline(link, kSiteBudgetMs);
   link.FlushReceive();
   link.SendText("#:St " + FormatLx200Dec(latitudeDeg) + "#");
-  if (!AcceptedByte(link)) return false;
+  if (!AcceptedByte(link, deadline)) return false;
   link.SendText("#:Sg " + FormatLx200Longitude(longitudeWestDeg) + "#");
-  if (!AcceptedByte(link)) return false;
+  if (!AcceptedByte(link, deadline)) return false;
   link.SendText("#:SG " + FormatLx200TimeZone(zoneHoursWest, daylightSaving) + "#");
-  return AcceptedByte(link);
+  return AcceptedByte(link, deadline);
 }
 
 void Lx200StopAll(SerialLink& link) { link.SendText(kLx200StopAllText); }

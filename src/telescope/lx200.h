@@ -84,6 +84,16 @@ bool ParseLx200Ra(std::string_view reply, double& hours);
 bool ParseLx200Dec(std::string_view reply, double& degrees);
 
 // ---- Exchanges.
+//
+// Each exchange has an overall deadline besides the time-out of each byte:
+// for every reply it reads, that reply's first-byte time-out plus the
+// transfer allowance of serial_link.h (1 s). Presence, target and position
+// take at most 4 s, goto, sync and site 6 s, the clock 10 s (its date reply
+// may wait 5 s for the planetary data). A device that trickles bytes without
+// ever ending a reply is given up on then. One-byte answers to the setting
+// commands must be "1"; "#"-terminated texts must be printable and must not
+// start with ":" (an echo of the command), so a port that answers NUL bytes
+// or echoes what it is sent is not taken for a telescope.
 
 // Presence: sends ACK (0x06) and accepts "A", "G" or "P". When the ACK gets
 // no answer at all, asks for the right ascension ("#:GR#") and accepts any
@@ -91,7 +101,7 @@ bool ParseLx200Dec(std::string_view reply, double& degrees);
 bool Lx200Present(SerialLink& link);
 
 // Sets the target (ra hours, dec degrees for epoch 2000.0): "#:Sr HH:MM.M#"
-// and "#:Sd sDDßMM#", each answered by one byte that must not be "0".
+// and "#:Sd sDDßMM#", each answered by one byte that must be "1".
 bool Lx200SetTarget(SerialLink& link, double ra2000, double dec2000, double epochNow);
 
 enum class Lx200GoToResult { kFailed, kSlewing, kBelowHorizon };
@@ -109,12 +119,13 @@ struct Lx200Position {
 // "#:GR#" then "#:GD#", parsed as above, precessed to 2000.0.
 bool Lx200ReadPosition(SerialLink& link, double epochNow, Lx200Position& position);
 
-// "#:SL HH:MM:SS#" (one byte, not "0"), then "#:SC MM/DD/YY#" answered by two
-// "#"-terminated texts (the second may take up to 5 s a byte).
+// "#:SL HH:MM:SS#" (one byte, "1"), then "#:SC MM/DD/YY#" answered by "1"
+// and, from most mounts, two "#"-terminated texts (the second may wait 5 s
+// for its first byte); a mount that sends the "1" alone is accepted.
 bool Lx200SetTime(SerialLink& link, const ClockTime& localClock);
 
 // "#:St sDDßMM#", "#:Sg DDDßMM#", "#:SG sHH#", each answered by one byte that
-// must not be "0"; stops at the first failure.
+// must be "1"; stops at the first failure.
 bool Lx200SetSite(SerialLink& link, double latitudeDeg, double longitudeWestDeg, double zoneHoursWest,
                   bool daylightSaving);
 

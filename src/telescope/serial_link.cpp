@@ -8,14 +8,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "common/bounded_read.h"
 
 namespace cv {
 
@@ -40,6 +42,35 @@ std::string Trim(std::string_view s) {
 }
 
 }  // namespace
+
+std::int64_t SerialLink::NowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+ExchangeDeadline::ExchangeDeadline(const SerialLink& link, int totalMs)
+    : link_(link), deadline_(link.NowMs() + totalMs) {}
+
+int ExchangeDeadline::Cap(int timeoutMs) const {
+  const std::int64_t left = deadline_ - link_.NowMs();
+  if (left <= 0) return 0;
+  return static_cast<int>(std::min<std::int64_t>(timeoutMs, left));
+}
+
+bool ReadByteBefore(SerialLink& link, int timeoutMs, const ExchangeDeadline& deadline, std::uint8_t& byte) {
+  const int wait = deadline.Cap(timeoutMs);
+  return wait > 0 && link.ReadByteWithTimeout(wait, byte);
+}
+
+bool ReadUntil(SerialLink& link, char terminator, int timeoutMs, std::string& text, const ExchangeDeadline& deadline) {
+  text.clear();
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (!ReadByteBefore(link, timeoutMs, deadline, byte)) return false;
+    text.push_back(static_cast<char>(byte));
+    if (text.size() > kMaxReplyLength) return false;
+    if (static_cast<char>(byte) == terminator) return true;
+  }
+}
 
 bool ReadUntil(SerialLink& link, char terminator, int timeoutMs, std::string& text) {
   text.clear();
@@ -219,12 +250,9 @@ std::string PortPathForCommPort(int commPort) {
   }
   std::string text;
   if (!configDir.empty()) {
-    std::ifstream f(configDir + "/caelvista/ports.conf", std::ios::binary);
-    if (f) {
-      char buf[4096];
-      f.read(buf, sizeof buf);  // a ports file is a few lines; ignore anything beyond
-      text.assign(buf, static_cast<std::size_t>(f.gcount()));
-    }
+    // A ports file is a few lines; anything beyond 4 KiB is ignored, and a
+    // FIFO or device in its place is not read at all.
+    ReadFileBounded(configDir + "/caelvista/ports.conf", {4096, OverLimit::kReadPrefix, kDefaultReadTimeLimit}, text);
   }
   return ResolvePortPath(commPort, getEnv, text);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,12 +43,49 @@ class SerialLink {
   virtual bool ReadByteWithTimeout(int timeoutMs, std::uint8_t& byte) = 0;
   // Drops every byte received and not yet read.
   virtual void FlushReceive() = 0;
+  // Milliseconds on a steady clock, for the deadline of a whole exchange.
+  // Links on a virtual clock (tests) give theirs.
+  virtual std::int64_t NowMs() const;
 };
+
+// The rest of a reply after its first byte: 50 characters at 9600 baud (10
+// bits each) take 52 ms on the wire; a second leaves room for USB adapters
+// that hand bytes over in packets and for a slow mount, and still ends an
+// exchange with a device that trickles bytes.
+inline constexpr int kReplyTransferAllowanceMs = 1000;
+
+// The time limit of a whole exchange, on the link's clock: every read waits at
+// most its own time-out and never beyond the deadline. An exchange is given,
+// for each reply it reads, that reply's first-byte time-out plus
+// kReplyTransferAllowanceMs (ExchangeBudgetMs).
+class ExchangeDeadline {
+ public:
+  ExchangeDeadline(const SerialLink& link, int totalMs);
+  // min(timeoutMs, milliseconds left), 0 once the deadline has passed.
+  int Cap(int timeoutMs) const;
+  bool Passed() const { return Cap(1) == 0; }
+
+ private:
+  const SerialLink& link_;
+  std::int64_t deadline_;
+};
+
+// The budget of an exchange from the first-byte time-outs of its replies.
+constexpr int ExchangeBudgetMs(std::initializer_list<int> replyTimeoutsMs) {
+  int total = 0;
+  for (int t : replyTimeoutsMs) total += t + kReplyTransferAllowanceMs;
+  return total;
+}
 
 // Reads bytes (each within timeoutMs) until the terminator arrives; the
 // terminator stays at the end of text. Fails on a byte time-out and when the
 // text would grow beyond kMaxReplyLength characters. text holds what arrived.
 bool ReadUntil(SerialLink& link, char terminator, int timeoutMs, std::string& text);
+// The same within an exchange's deadline: fails when the deadline passes
+// before the terminator, however steadily bytes arrive.
+bool ReadUntil(SerialLink& link, char terminator, int timeoutMs, std::string& text, const ExchangeDeadline& deadline);
+// One byte within timeoutMs and the deadline.
+bool ReadByteBefore(SerialLink& link, int timeoutMs, const ExchangeDeadline& deadline, std::uint8_t& byte);
 
 // Waits ms milliseconds (steady clock).
 void BusyWait(int ms);

@@ -1,5 +1,6 @@
 // Load/Save Orbits and the city list with their commands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,9 +102,17 @@ TEST_F(Files, AFailingRecordKeepsTheRecordsBeforeIt) {
           << c.what << " entry " << k + 1;
     EXPECT_FALSE(app.state.settingsChanged) << c.what;
   }
-  App missing;
-  EXPECT_FALSE(LoadOrbitsFrom(Path("nothing-here.orb"), missing.ctx, missing.host));
-  EXPECT_EQ(missing.host.errors.size(), 1u);
+  // Missing, endless and blocking files: the failure message at once, the
+  // entries as they were.
+  ASSERT_EQ(::mkfifo(Path("fifo.orb").c_str(), 0600), 0);
+  for (const std::string& file : {Path("nothing-here.orb"), std::string("/dev/zero"), Path("fifo.orb")}) {
+    App app;
+    const Settings before = app.s();
+    EXPECT_FALSE(LoadOrbitsFrom(file, app.ctx, app.host)) << file;
+    ASSERT_EQ(app.host.errors.size(), 1u) << file;
+    EXPECT_EQ(app.host.errors[0], kOrbitLoadFailedText) << file;
+    EXPECT_EQ(app.s().orbits, before.orbits) << file;
+  }
 }
 
 TEST_F(Files, SavedDefaultOrbitsLoadBackIdentical) {
@@ -235,6 +244,7 @@ TEST_F(Files, CityChoiceSetsTheLocationAndUndoRestoresIt) {
 TEST_F(Files, CityListFailuresChangeNothing) {
   Write("bad.cva", "51.5 zero 0 UK:London\r\n");
   Write("good.cva", "51.5 0.12 0 UK:London\r\n");
+  ASSERT_EQ(::mkfifo(Path("fifo.cva").c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::string file;
@@ -245,6 +255,8 @@ TEST_F(Files, CityListFailuresChangeNothing) {
       {"missing file", Path("none.cva"), std::string("UK:London"), true},
       {"unreadable file", Path("bad.cva"), std::string("UK:London"), true},
       {"folder", dir_.string(), std::string("UK:London"), true},
+      {"FIFO without a writer", Path("fifo.cva"), std::string("UK:London"), true},
+      {"endless device", "/dev/zero", std::string("UK:London"), true},
       {"cancel", Path("good.cva"), std::nullopt, false},
       {"OK without a choice", Path("good.cva"), std::string(), false},
   };
@@ -265,6 +277,44 @@ TEST_F(Files, CityListFailuresChangeNothing) {
           "Menu selection is not available.");
     }
   }
+}
+
+// Places no observer can stand on are left out with their line numbers, the
+// rest of the list kept; the ranges are those of the command line.
+TEST_F(Files, ImpossiblePlacesAreLeftOutWithTheirLineNumbers) {
+  Write("LOCATION.CVA",
+        "51.5 0.12 0 UK:London\r\n"
+        "999 -999 99 Big:Values\r\n"
+        "\r\n"
+        "1e300 0 0 Huge:Latitude\r\n"
+        "-33.87 -151.21 -10 Australia:Sydney\r\n"
+        "0 180.5 0 Past:Dateline\r\n"
+        "90 -180 -14 Edge:Of Ranges\r\n"
+        "0 0 14.5 Zone:Too Far\r\n");
+  std::vector<LocationEntry> places;
+  std::vector<std::string> refused;
+  ASSERT_TRUE(ReadLocationFile(Path("LOCATION.CVA"), places, &refused));
+  std::vector<std::string> names;
+  for (const LocationEntry& e : places) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"UK:London", "Australia:Sydney", "Edge:Of Ranges"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"line 2: latitude must be within -90..90",
+                                               "line 4: latitude must be within -90..90",
+                                               "line 6: longitude must be within -180..180",
+                                               "line 8: time zone must be within -14..14"}));
+
+  App app;
+  app.ctx.locationFile = Path("LOCATION.CVA");
+  app.host.listAnswers.push_back("UK:London");
+  app.Run(cmd::kByCity);
+  ASSERT_EQ(app.host.errors.size(), 1u);
+  EXPECT_EQ(app.host.errors[0],
+            "Places left out of 'LOCATION.CVA':\r\nline 2: latitude must be within -90..90\r\n"
+            "line 4: latitude must be within -90..90\r\nline 6: longitude must be within -180..180\r\n"
+            "line 8: time zone must be within -14..14");
+  ASSERT_EQ(app.host.lists.size(), 1u);
+  EXPECT_EQ(app.host.lists[0].names.size(), 3u);
+  EXPECT_EQ(app.s().latitude, 51.5);
+  EXPECT_EQ(app.s().cityName.Text(), "UK:London");
 }
 
 TEST(ListSelect, ShownItemsInitialRowAndChoice) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -168,6 +170,97 @@ TEST_F(AtomicFile, RefusesWhatIsNotARegularFileOrHasNoFolder) {
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// A process id that names no process: a child that has already ended and
+// been reaped.
+long DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+// A writer killed between creating its temporary and the rename leaves the
+// temporary behind; the next successful save in the folder removes it, but
+// never one a live process (this one, or another) may still be writing, nor
+// a file of another naming.
+TEST_F(AtomicFile, StaleTemporariesOfDeadWritersGoAtTheNextSave) {
+  const long dead = DeadPid();
+  const std::vector<std::string> stale = {".x.cfg.tmp-" + std::to_string(dead) + "-0",
+                                          ".other.orb.tmp-" + std::to_string(dead) + "-17"};
+  const std::vector<std::string> kept = {
+      ".x.cfg.tmp-" + std::to_string(::getpid()) + "-99",  // this process: a writer may be at work
+      ".x.cfg.tmp-1-3",                                    // a live process
+      "x.cfg.tmp-" + std::to_string(dead) + "-0",          // not hidden: not our naming
+      ".x.cfg.tmp-" + std::to_string(dead),                // no counter
+      ".x.cfg.tmp-" + std::to_string(dead) + "-0a",        // not a number
+      ".x.cfg.tmp-" + std::to_string(dead) + "-1.bak",
+  };
+  for (const auto& name : stale) Write(Path(name), "partial");
+  for (const auto& name : kept) Write(Path(name), "partial");
+  fs::create_directory(Path(".dir.tmp-" + std::to_string(dead) + "-1"));  // a folder is never removed
+
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(Path("x.cfg"), "new", &error)) << error;
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(Path(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
+  EXPECT_TRUE(fs::is_directory(Path(".dir.tmp-" + std::to_string(dead) + "-1")));
+
+  // A failed save leaves the folder as it was.
+  Write(Path(stale[0]), "partial");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(WriteFileAtomically(Path("fifo"), "new", &error));
+  EXPECT_TRUE(fs::exists(Path(stale[0])));
+}
+
+// PendingFile: the writer fills the temporary by name, the check judges it,
+// and only a file that passes replaces the old one.
+TEST_F(AtomicFile, PendingFileReplacesOnlyWhatPassesItsCheck) {
+  Write(Path("chart.pdf"), "old");
+  ::chmod(Path("chart.pdf").c_str(), 0640);
+  auto endsWell = [](const std::string& temp, std::string& why) {
+    const std::string text = Read(temp);
+    if (text.size() >= 3 && text.substr(text.size() - 3) == "END") return true;
+    why = "cut short";
+    return false;
+  };
+  std::string error;
+  {
+    PendingFile pending;
+    ASSERT_TRUE(pending.Begin(Path("chart.pdf"), &error)) << error;
+    Write(pending.TemporaryPath(), "half");
+    EXPECT_FALSE(pending.Commit(endsWell, &error));
+    EXPECT_EQ(error, "cut short");
+  }
+  EXPECT_EQ(Read(Path("chart.pdf")), "old");
+  {
+    PendingFile abandoned;
+    ASSERT_TRUE(abandoned.Begin(Path("chart.pdf"), &error)) << error;
+  }
+  {
+    PendingFile pending;
+    ASSERT_TRUE(pending.Begin(Path("chart.pdf"), &error)) << error;
+    Write(pending.TemporaryPath(), "whole END");
+    EXPECT_TRUE(pending.Commit(endsWell, &error)) << error;
+  }
+  EXPECT_EQ(Read(Path("chart.pdf")), "whole END");
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("chart.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions";
+  EXPECT_EQ(Names(), std::vector<std::string>{"chart.pdf"}) << "no temporary left";
+
+  ASSERT_EQ(::mkfifo(Path("fifo.pdf").c_str(), 0600), 0);
+  PendingFile refused;
+  EXPECT_FALSE(refused.Begin(Path("fifo.pdf"), &error));
+  EXPECT_EQ(error, "not a regular file");
 }
 
 }  // namespace

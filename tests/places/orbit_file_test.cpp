@@ -1,6 +1,7 @@
 #include "places/orbit_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -176,6 +177,22 @@ TEST(OrbitFile, FileFunctions) {
   EXPECT_EQ(back, list);
   EXPECT_FALSE(LoadOrbitFile((dir / "missing.orb").string(), back));
   EXPECT_FALSE(SaveOrbitFile((dir / "no" / "such" / "dir.orb").string(), list));
+
+  // Endless or blocking input is refused before a byte is parsed, with the
+  // reason, and the entries stay as they were.
+  const std::string fifo = (dir / "fifo.orb").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = (dir / "huge.orb").string();
+  std::ofstream(huge, std::ios::binary) << WriteOrbitText(list) << std::string(kMaxOrbitFileBytes, ' ');
+  const std::pair<std::string, const char*> refused[] = {
+      {"/dev/zero", "not a regular file"}, {fifo, "not a regular file"}, {huge, "larger than 1 MiB"}};
+  for (const auto& [file, reason] : refused) {
+    OrbitList untouched = DefaultList();
+    std::string why;
+    EXPECT_FALSE(LoadOrbitFile(file, untouched, &why)) << file;
+    EXPECT_EQ(why, reason) << file;
+    EXPECT_EQ(untouched, DefaultList()) << file;
+  }
   std::filesystem::remove_all(dir);
 }
 

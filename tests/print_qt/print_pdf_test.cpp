@@ -2,7 +2,12 @@
 // and pdftotext, the temporary-file discipline of the PDF writer, cancelled
 // jobs and dialogs, and the command line of caelvista-render-pdf.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iterator>
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -175,6 +180,50 @@ TEST_F(PrintPdf, BadPathsLeaveNothingBehindAndKeepAnOldFile) {
   EXPECT_EQ(FilesIn(out_).size(), 2u) << "no temporary file left";
   EXPECT_FALSE(WriteChartPdf(PdfPageOptions{(out_ / "x.pdf").string(), "Foolscap"}, Job(), error));
   EXPECT_NE(error.find("unknown paper"), std::string::npos);
+}
+
+// A full disk: the printer's writes fail (here through the file-size limit,
+// with SIGXFSZ ignored so they fail with EFBIG) and it carries on without a
+// word. The cut file must not replace a good one, nor be reported as written.
+TEST_F(PrintPdf, AFullDiskKeepsTheOldFileAndSaysSo) {
+  std::string error;
+  const fs::path target = out_ / "chart.pdf";
+  ASSERT_TRUE(WriteChartPdf(PdfPageOptions{target.string()}, Job(), error)) << error;
+  const std::string good = [&] {
+    std::ifstream in(target, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_GT(good.size(), 1000u);
+
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{good.size() / 2}, rlim_t{good.size() - 8}}) {
+    struct rlimit small = before;
+    small.rlim_cur = room;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteChartPdf(PdfPageOptions{target.string()}, Job(), error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(written) << "room for " << room << " bytes";
+    EXPECT_NE(error.find("cannot write " + target.string() + ": "), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good) << "room for " << room;
+    EXPECT_EQ(FilesIn(out_).size(), 1u) << "no temporary file left, room for " << room;
+  }
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+// Targets that are not regular files are refused as every other writer
+// refuses them; a FIFO stays a FIFO.
+TEST_F(PrintPdf, AFifoIsNotReplaced) {
+  const fs::path fifo = out_ / "fifo.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(WriteChartPdf(PdfPageOptions{fifo.string()}, Job(), error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(FilesIn(out_).size(), 1u) << "no temporary file left";
 }
 
 TEST_F(PrintPdf, ACancelledJobIsAborted) {

@@ -124,12 +124,21 @@ TEST(SettingsSet, RefusesBadNamesAndValuesLeavingTheRecord) {
   const Case cases[] = {
       {"nosuch", "1", "unknown field"},
       {"magic", "1", "identifier"},
-      {"showGrid", "256", "out of range"},
-      {"showGrid", "-1", "out of range"},
-      {"showGrid", "1x", "not a whole number"},
-      {"showGrid", "", "not a whole number"},
-      {"showGrid", " 1", "not a whole number"},
-      {"showGrid", "+-1", "not a whole number"},
+      {"lockMode", "256", "out of range"},
+      {"lockMode", "-1", "out of range"},
+      {"lockMode", "1x", "not a whole number"},
+      {"lockMode", "", "not a whole number"},
+      {"lockMode", " 1", "not a whole number"},
+      {"lockMode", "+-1", "not a whole number"},
+      // A flag holds 0 or 1 and nothing else.
+      {"showStars", "7", "a flag holds 0 (off) or 1 (on)"},
+      {"showGrid", "2", "a flag holds 0 (off) or 1 (on)"},
+      {"showGrid", "-1", "a flag holds 0 (off) or 1 (on)"},
+      {"showGrid", "", "a flag holds 0 (off) or 1 (on)"},
+      {"deepSkyClassShown[6]", "255", "a flag holds 0 (off) or 1 (on)"},
+      {"planetAsPoint[0]", "1x", "a flag holds 0 (off) or 1 (on)"},
+      {"orbits[1].enabled", "2", "a flag holds 0 (off) or 1 (on)"},
+      {"fovRectOn", "01", "a flag holds 0 (off) or 1 (on)"},
       {"centreRa", "65536", "out of range"},
       {"maxTrails", "32768", "out of range"},
       {"encoderAzResolution", "2147483648", "out of range"},
@@ -168,6 +177,22 @@ TEST(SettingsSet, RefusesBadNamesAndValuesLeavingTheRecord) {
         << c.name << "=" << c.value << " gave: " << error;
     EXPECT_EQ(s, DefaultSettings()) << c.name << "=" << c.value;
   }
+}
+
+// A record written elsewhere may hold other bytes in its flags: they are read,
+// shown and saved again as they are (and taken as on), and setting another
+// field leaves them alone.
+TEST(SettingsSet, StoredFlagBytesStayAsTheyAre) {
+  SettingsImage image = EncodeSettings(DefaultSettings());
+  image[332] = 7;  // showStars, at its offset in the file
+  Settings s = DecodeSettings(image);
+  EXPECT_EQ(s.showStars, 7);
+  EXPECT_NE(DumpSettings(s).find("\nshowStars = 7\n"), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(SetSettingsField(s, "showGrid", "0", error)) << error;
+  EXPECT_EQ(EncodeSettings(s)[332], 7);
+  ASSERT_TRUE(SetSettingsField(s, "showStars", "0", error)) << error;
+  EXPECT_EQ(EncodeSettings(s)[332], 0);
 }
 
 TEST(SettingsSet, LongestTextsFit) {

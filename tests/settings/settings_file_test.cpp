@@ -70,6 +70,10 @@ TEST_F(SettingsFile, LoadOfMissingFileOrFolderFails) {
   Settings s = Marker();
   EXPECT_EQ(ReadSettingsFile(Path("missing.cfg"), s), SettingsReadResult::kCannotRead);
   EXPECT_EQ(ReadSettingsFile(dir_.string(), s), SettingsReadResult::kCannotRead);
+  // A FIFO nobody writes to and an endless device are refused at once.
+  ASSERT_EQ(::mkfifo(Path("fifo.cfg").c_str(), 0600), 0);
+  EXPECT_EQ(ReadSettingsFile(Path("fifo.cfg"), s), SettingsReadResult::kNotRegular);
+  EXPECT_EQ(ReadSettingsFile("/dev/zero", s), SettingsReadResult::kNotRegular);
   EXPECT_EQ(s, Marker());
 }
 

@@ -183,7 +183,8 @@ TEST(SettingsLayout, EveryRowWritesAtItsOffset) {
       const std::size_t off = f.offset + i * FieldTypeSize(f.type);
       const SettingsImage zero = EncodeSettings(s);
       switch (f.type) {
-        case FieldType::kU8: *static_cast<std::uint8_t*>(p) = 0xA5; break;
+        case FieldType::kU8:
+        case FieldType::kFlag: *static_cast<std::uint8_t*>(p) = 0xA5; break;
         case FieldType::kU16: *static_cast<std::uint16_t*>(p) = 0xA5A5; break;
         case FieldType::kI16: *static_cast<std::int16_t*>(p) = -23131; break;  // 0xA5A5
         case FieldType::kI32: *static_cast<std::int32_t*>(p) = -1515870811; break;  // 0xA5A5A5A5

@@ -98,6 +98,8 @@ TEST_F(SettingsTool, SetIsAllOrNothing) {
       {"showGrid=1", "latitude=nan"},
       {"showGrid=1", "maxTrails=40000"},
       {"showGrid=1", "noequals"},
+      {"showStars=7", "deepSkyClassShown[6]=255"},
+      {"showGrid=1", "deepSkyClassShown[6]=255"},
   };
   for (const auto& assignments : refused) {
     std::vector<std::string> args = {"set", Path("s.cfg")};

@@ -29,6 +29,7 @@ class FakeLink : public SerialLink {
   }
   // The script is what the device sends after the flush, so it stays.
   void FlushReceive() override { ++flushes; }
+  std::int64_t NowMs() const override { return elapsedMs; }
 
   std::string sent;
   long elapsedMs = 0;

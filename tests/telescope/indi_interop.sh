@@ -6,7 +6,8 @@
 #     the position it reports, and a slew they command must arrive at it.
 #  2. caelvista-scope drives INDI's LX200-speaking mount side (indi_skysafari
 #     backed by indi_simulator_telescope, bridged to a pseudo-terminal by
-#     socat): detect, goto Vega, then where reports Vega within 2'.
+#     socat): detect, goto Vega, then where reports Vega within 2'; sync,
+#     set-site and set-time are accepted.
 #
 # usage: indi_interop.sh TELESCOPE_SIM CAELVISTA_SCOPE
 # Exit 0 passed, 1 failed, 77 skipped (INDI, socat or a private network
@@ -129,4 +130,10 @@ sleep 2
 wait_for 30 at_vega 2 || { "$SCOPE" --port "$W/skysafari" where; fail "where does not report Vega within 2' after the slew"; }
 "$SCOPE" --port "$W/skysafari" where
 echo "ok: caelvista-scope where reports Vega within 2'"
+# The setting exchanges are answered as a mount answers them; the tool's
+# checks of the replies (one byte "1", printable texts) must accept them.
+"$SCOPE" --port "$W/skysafari" sync $VEGA_RA $VEGA_DEC || fail "caelvista-scope sync"
+"$SCOPE" --port "$W/skysafari" set-site 44.6 63.6 4 || fail "caelvista-scope set-site"
+"$SCOPE" --port "$W/skysafari" set-time || fail "caelvista-scope set-time"
+echo "ok: caelvista-scope sync, set-site and set-time accepted by indi_skysafari"
 echo "PASS"

@@ -3,6 +3,8 @@
 // replies, a device that vanishes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -89,16 +91,88 @@ TEST_F(Lx200Exchange, TimeAndSiteByteForByte) {
   EXPECT_TRUE(Lx200SetSite(link, 44.6, 63.6, 4.0, true));
   EXPECT_EQ(mount.Received(), "#:St +44" + kDeg + "36##:Sg 063" + kDeg + "36##:SG +03#");
 
-  // The date's second text may take up to 5 s a byte.
+  // The date's second text may wait up to 5 s for its first byte.
   test::FakeLink fake;
   fake.Queue("1");
   fake.Queue("1Updating#");
-  fake.Queue("   #", 4500);
+  fake.Queue(" ", 4500);
+  fake.Queue("  #");
   EXPECT_TRUE(Lx200SetTime(fake, ClockTime{2026, 1, 2, 3, 4, 5}));
+  // INDI's LX200 mount side answers the date with "1" alone.
+  test::FakeLink brief;
+  brief.Queue("11");
+  EXPECT_TRUE(Lx200SetTime(brief, ClockTime{2026, 1, 2, 3, 4, 5}));
+  test::FakeLink badDate;
+  badDate.Queue("10");
+  EXPECT_FALSE(Lx200SetTime(badDate, ClockTime{2026, 1, 2, 3, 4, 5}));
   test::FakeLink refused;
   refused.Queue("0");
   EXPECT_FALSE(Lx200SetTime(refused, ClockTime{}));
   EXPECT_EQ(refused.sent, "#:SL 00:00:00#");
+}
+
+// Devices that answer but not as a mount does: every exchange ends within its
+// deadline (on the link's virtual clock) and fails. Budgets: 2 s for each
+// reply read (its 1 s time-out and 1 s to arrive), 6 s for the date's last.
+TEST(Lx200Misbehaving, EveryExchangeEndsWithinItsDeadlineAndFails) {
+  const std::string echoTime = "#:SL 03:04:05#";
+  struct Device {
+    const char* what;
+    std::string bytes;
+    int delayMs;  // before each byte
+  };
+  const Device devices[] = {
+      {"trickles a byte every 4.5 s without a #", std::string(60, 'x'), 4500},
+      {"trickles a byte every 0.9 s without a #", std::string(60, 'x'), 900},
+      {"answers NUL bytes", std::string(60, '\0'), 0},
+      {"echoes what it is sent", echoTime + echoTime + echoTime, 0},
+      {"sends one byte per 0.9 s: 1 then texts", "1" + std::string(49, 'U') + "#" + std::string(49, ' ') + "#", 900},
+  };
+  struct Exchange {
+    const char* what;
+    long budgetMs;
+    std::function<bool(SerialLink&)> run;
+  };
+  const Exchange exchanges[] = {
+      {"set-time", 10000, [](SerialLink& l) { return Lx200SetTime(l, ClockTime{2026, 1, 2, 3, 4, 5}); }},
+      {"set-site", 6000, [](SerialLink& l) { return Lx200SetSite(l, 44.6, 63.6, 4, false); }},
+      {"sync", 6000, [](SerialLink& l) { return Lx200Sync(l, 1, 2, 2000); }},
+      {"goto", 6000, [](SerialLink& l) { return Lx200GoTo(l, 1, 2, 2000) != Lx200GoToResult::kFailed; }},
+      {"position", 4000, [](SerialLink& l) { Lx200Position p; return Lx200ReadPosition(l, 2000, p); }},
+      {"presence", 4000, [](SerialLink& l) { return Lx200Present(l); }},
+  };
+  for (const Device& d : devices) {
+    for (const Exchange& e : exchanges) {
+      test::FakeLink link;
+      link.Queue(d.bytes, d.delayMs);
+      EXPECT_FALSE(e.run(link)) << d.what << ", " << e.what;
+      EXPECT_LE(link.elapsedMs, e.budgetMs) << d.what << ", " << e.what;
+    }
+  }
+}
+
+// What mounts send stays accepted, the slowest the protocol allows included:
+// each reply's first byte late by almost its time-out.
+TEST(Lx200Misbehaving, SlowButProperAnswersStillWork) {
+  test::FakeLink time;
+  time.Queue("1", 990);
+  time.Queue("1Updating Planetary Data#", 0);
+  time.Queue(" ", 4990);  // the planetary data take their time
+  time.Queue(std::string(23, ' ') + "#", 0);
+  EXPECT_TRUE(Lx200SetTime(time, ClockTime{2026, 1, 2, 3, 4, 5}));
+  test::FakeLink site;
+  for (int i = 0; i < 3; ++i) site.Queue("1", 990);
+  EXPECT_TRUE(Lx200SetSite(site, 44.6, 63.6, 4, false));
+  test::FakeLink sync;
+  sync.Queue("1", 990);
+  sync.Queue("1", 990);
+  sync.Queue(" M31 EX GAL MAG 3.5 SZ178.0'#", 30);
+  EXPECT_TRUE(Lx200Sync(sync, 1, 2, 2000));
+  test::FakeLink where;
+  where.Queue("12:34.5#", 100);
+  where.Queue("+45\xDF" "30#", 100);
+  Lx200Position p;
+  EXPECT_TRUE(Lx200ReadPosition(where, 2000, p));
 }
 
 TEST_F(Lx200Exchange, MotionCommandsAreSentAsTheyAre) {

@@ -4,6 +4,8 @@
 // answer on stdout with status 0.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -32,6 +34,8 @@ class ToolFamily : public ::testing::Test {
     for (char& c : junk) c = static_cast<char>(rng());
     junk[0] = 0;
     std::ofstream(work_.Path() / "run" / "junk.cfg", std::ios::binary) << junk;
+    // A FIFO no one writes to: a reader that opens it waits for ever.
+    ASSERT_EQ(::mkfifo((work_.Path() / "run" / "fifo.cfg").c_str(), 0600), 0);
   }
   fs::path Run() const { return work_.Path() / "run"; }
   fs::path Streams() const { return work_.Path(); }
@@ -43,7 +47,7 @@ class ToolFamily : public ::testing::Test {
 struct BadInput {
   const char* what;
   int exitCode;
-  const char* reason;  // found in the one line of every tool
+  std::string reason;  // found in the one line of every tool
   std::map<std::string, std::vector<std::string>> argsByTool;
 };
 
@@ -74,7 +78,29 @@ std::vector<BadInput> BadInputs() {
     args.insert(args.begin(), {"--port", "no-such-port"});
     return args;
   };
+  const std::string longInstant = "2024-01-01T00:00" + std::string(100000 - 16, '0');
   return {
+      // The value is quoted by its first 60 bytes and its length.
+      {"an instant of 100,000 characters", 2, "--utc " + longInstant.substr(0, 60) + "... (100000 bytes): ",
+       {{"caelvista-ephem", ephem({"--utc", longInstant})},
+        {"caelvista-render-pdf", pdf({"--utc", longInstant})},
+        {"caelvista-render", render({"--utc", longInstant})},
+        {"caelvista-info", identify({"--utc", longInstant})}}},
+      {"control bytes in a value", 2, "--utc ?[31mX: ",
+       {{"caelvista-ephem", ephem({"--utc", "\x1b[31mX"})},
+        {"caelvista-render", render({"--utc", "\x1b[31mX"})}}},
+      {"control bytes in a port name", 1, "cannot open the port: ?[31mX",
+       {{"caelvista-scope", {"--port", "\x1b[31mX", "detect"}}}},
+      {"a FIFO as the settings file", 1, "fifo.cfg: not a usable settings file: it is not a regular file",
+       {{"caelvista-settings", {"dump", "fifo.cfg"}},
+        {"caelvista-ephem", {"--utc", "2024-01-01T00:00", "--settings", "fifo.cfg"}},
+        {"caelvista-render", render({"--settings", "fifo.cfg"})},
+        {"caelvista-render-pdf", pdf({"--settings", "fifo.cfg"})},
+        {"caelvista-info", identify({"--settings", "fifo.cfg"})}}},
+      {"an endless orbit file", 1, "/dev/zero: orbit file could not be read: not a regular file",
+       {{"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--orbits", "/dev/zero"})}}},
+      {"a FIFO as the orbit file", 1, "fifo.cfg: orbit file could not be read: not a regular file",
+       {{"caelvista-ephem", ephem({"--utc", "2024-01-01T00:00", "--orbits", "fifo.cfg"})}}},
       {"a day the month does not have", 2, "--utc 2023-02-29 12:00: February 2023 has 28 days",
        {{"caelvista-ephem", ephem({"--utc", "2023-02-29 12:00"})},
         {"caelvista-render-pdf", pdf({"--utc", "2023-02-29 12:00"})},
@@ -157,6 +183,7 @@ TEST_F(ToolFamily, SameBadInputSameStatusAndOneLineReason) {
       EXPECT_EQ(run.err.rfind(tool + ": ", 0), 0u) << where;
       EXPECT_NE(run.err.find(input.reason), std::string::npos) << where;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << where;
+      EXPECT_LE(run.err.size(), 500u) << "an error line a reader can take in: " << where.substr(0, 300);
       EXPECT_EQ(run.out, "") << where;
       EXPECT_EQ(Snapshot(Run()), before) << "a refusal wrote or removed files: " << where;
     }

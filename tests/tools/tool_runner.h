@@ -48,6 +48,7 @@ inline ToolRun RunTool(const std::string& tool, const std::vector<std::string>& 
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::alarm(60);  // a tool that hangs on its input ends as killed, not as a stuck test
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }

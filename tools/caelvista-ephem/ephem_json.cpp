@@ -128,8 +128,8 @@ bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
   if (r.noParallax) s.parallax = 0;
   if (r.noPrecess) s.precessToDisplay = 0;
   if (r.noRefraction) s.refraction = 0;
-  if (!r.orbitsPath.empty() && !LoadOrbitFile(r.orbitsPath, s.orbits)) {
-    error = r.orbitsPath + ": orbit file could not be read or is malformed";
+  if (std::string why; !r.orbitsPath.empty() && !LoadOrbitFile(r.orbitsPath, s.orbits, &why)) {
+    error = r.orbitsPath + ": orbit file could not be read: " + why;
     return false;
   }
   return true;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   // would bury the one line a failure prints.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-      std::fprintf(stderr, "caelvista-render-pdf: %s\n", text.toLocal8Bit().constData());
+      std::fputs(cv::tool::ErrorLine("caelvista-render-pdf", text.toStdString()).c_str(), stderr);
   });
   QGuiApplication app(argc, argv);
   if (cv::RunRenderPdf(options, error) != 0) return cv::tool::Fail(cli.Name(), error);

@@ -119,15 +119,16 @@ bool ParseScopeArgs(const std::vector<std::string>& args, ScopeOptions& o, std::
 }
 
 int RunScope(const ScopeOptions& o, std::ostream& out, std::ostream& err) {
+  constexpr const char* kScopeTool = "caelvista-scope";
   TtySerialLink link;
   std::string why;
   if (!link.Open(o.port, &why)) {
-    err << "caelvista-scope: cannot open the port: " << why << "\n";
+    err << tool::ErrorLine(kScopeTool, "cannot open the port: " + why);
     return 1;
   }
   const double epoch = o.epoch != 0 ? o.epoch : DecimalYear(SystemDateTime());
   auto noAnswer = [&](const char* what) {
-    err << "caelvista-scope: " << what << (link.Vanished() ? " (the device has gone)" : "") << "\n";
+    err << tool::ErrorLine(kScopeTool, std::string(what) + (link.Vanished() ? " (the device has gone)" : ""));
     return 1;
   };
   if (o.command == "detect") {
@@ -150,7 +151,7 @@ int RunScope(const ScopeOptions& o, std::ostream& out, std::ostream& err) {
         out << "slewing to " << Describe(o.ra, o.dec) << "\n";
         return 0;
       case Lx200GoToResult::kBelowHorizon:
-        err << "caelvista-scope: the telescope refused: the object is below the horizon or a limit\n";
+        err << tool::ErrorLine(kScopeTool, "the telescope refused: the object is below the horizon or a limit");
         return 1;
       case Lx200GoToResult::kFailed:
         break;
@@ -187,7 +188,7 @@ int RunScope(const ScopeOptions& o, std::ostream& out, std::ostream& err) {
     out << buf;
     return 0;
   }
-  err << "caelvista-scope: unknown command " << o.command << "\n";
+  err << tool::ErrorLine(kScopeTool, "unknown command " + tool::ShownValue(o.command));
   return 2;
 }
 

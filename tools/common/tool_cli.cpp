@@ -32,14 +32,21 @@ struct OptionEntry {
   bool positional = false;
 };
 
+bool IsControl(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7F;
+}
+
 // Line breaks become spaces and other control characters '?', so a refusal
-// quoting what was typed stays one line and moves no terminal cursor.
-std::string OneLine(std::string text) {
+// quoting what was typed stays one line and moves no terminal cursor; a line
+// longer than a reader can take in is cut.
+std::string OneLine(std::string_view message) {
+  std::string text(message.substr(0, kErrorLineLength));
   for (char& c : text) {
-    const auto u = static_cast<unsigned char>(c);
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    else if (u < 0x20 || u == 0x7F) c = '?';
+    else if (IsControl(c)) c = '?';
   }
+  if (message.size() > kErrorLineLength) text += "...";
   return text;
 }
 
@@ -90,8 +97,8 @@ struct Cli::Impl {
       const std::vector<std::string> extras = app.remaining();
       const std::string first = extras.empty() ? what : extras.front();
       if (!first.empty() && first[0] == '-')
-        return "unknown option " + first + " (" + name + " --help lists the options)";
-      return "unexpected argument '" + first + "'";
+        return "unknown option " + ShownValue(first) + " (" + name + " --help lists the options)";
+      return "unexpected argument '" + ShownValue(first) + "'";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
       for (const OptionEntry& entry : entries) {
@@ -283,7 +290,7 @@ ParseOutcome Cli::Parse(const std::vector<std::string>& args) {
     std::string error;
     if (!e.convert(e.raw, error)) {
       outcome.exitCode = 2;
-      const std::string given = Joined(e.raw);
+      const std::string given = ShownValue(Joined(e.raw));
       outcome.text = OneLine(e.name + (given.empty() ? "" : " " + given) + ": " + error);
       return outcome;
     }
@@ -426,7 +433,7 @@ ParseOutcome ParseCommands(const std::string& toolName, const std::string& summa
     return outcome;
   }
   outcome.exitCode = 2;
-  outcome.text = OneLine((!args[0].empty() && args[0][0] == '-' ? "unknown option " : "unknown command ") + args[0] +
+  outcome.text = OneLine((!args[0].empty() && args[0][0] == '-' ? "unknown option " : "unknown command ") + ShownValue(args[0]) +
                          " (" + toolName + " --help lists the commands)");
   return outcome;
 }
@@ -448,8 +455,18 @@ std::optional<int> ParseCommandsMain(const std::string& toolName, const std::str
 
 const char* Version() { return CAELVISTA_VERSION; }
 
+std::string ShownValue(std::string_view value) {
+  std::string shown = OneLine(value.substr(0, kShownValueLength));
+  if (value.size() > kShownValueLength) shown += "... (" + std::to_string(value.size()) + " bytes)";
+  return shown;
+}
+
+std::string ErrorLine(const std::string& toolName, std::string_view message) {
+  return toolName + ": " + OneLine(message) + "\n";
+}
+
 int Fail(const std::string& toolName, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", toolName.c_str(), OneLine(message).c_str());
+  std::fputs(ErrorLine(toolName, message).c_str(), stderr);
   return 1;
 }
 

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/datetime.h"
@@ -140,8 +141,21 @@ std::string CommandsHelp(const std::string& toolName, const std::string& summary
 // The version the tools print for --version.
 const char* Version();
 
-// Prints "<tool>: <message>" as one line on stderr (line breaks in the
-// message become spaces) and returns 1.
+// Longest value quoted in a refusal, and longest refusal line, in bytes.
+inline constexpr std::size_t kShownValueLength = 60;
+inline constexpr std::size_t kErrorLineLength = 400;
+
+// A value as a refusal quotes it: line breaks and tabs as spaces, other
+// control bytes (escapes, NUL) as '?', and a value longer than kShownValueLength cut to its first
+// bytes followed by "... (N bytes)".
+std::string ShownValue(std::string_view value);
+
+// The refusal line "<tool>: <message>\n": line breaks in the message become
+// spaces, other control bytes '?', and a message beyond kErrorLineLength is
+// cut with "...". Every tool prints its refusals through this.
+std::string ErrorLine(const std::string& toolName, std::string_view message);
+
+// Prints ErrorLine on stderr and returns 1.
 int Fail(const std::string& toolName, const std::string& message);
 
 // The data folder a tool uses when --data is not given: `current` (the

@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
 
   auto session = std::make_unique<cv::SkySession>();
   auto data = std::make_unique<cv::ProgramData>();
-  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *session, *data, messages)) return 0;
+  // A fatal message has been shown and closed: the start failed.
+  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *session, *data, messages)) return 1;
   stage("data");
 
   fontConfiguration.join();

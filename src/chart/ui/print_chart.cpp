@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,6 +19,8 @@
 #include <memory>
 #include <system_error>
 
+#include "chart/pdf_file_check.h"
+#include "common/atomic_file.h"
 #include "platform/qt_canvas.h"
 
 namespace cv {
@@ -157,13 +158,14 @@ bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& er
     error = "cannot write " + o.path + ": " + problem;
     return false;
   }
-  // The page goes to a temporary file beside the target, renamed at the end.
-  QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.caelvista-XXXXXX.pdf"));
-  if (!temp.open()) {
-    error = "cannot write " + o.path + ": " + temp.errorString().toStdString();
+  // The page goes to a temporary file beside the target and replaces it only
+  // when it came out whole: a full disk must not leave a cut PDF over a good one.
+  PendingFile pending;
+  std::string why;
+  if (!pending.Begin(o.path, &why)) {
+    error = "cannot write " + o.path + ": " + why;
     return false;
   }
-  temp.close();
   {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -172,28 +174,18 @@ bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& er
                                       o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
     printer.setCreator(QStringLiteral("Caelvista"));
-    printer.setOutputFileName(temp.fileName());
+    printer.setOutputFileName(QString::fromStdString(pending.TemporaryPath()));
     std::string message;
     const PrintStatus status = PrintPageOn(printer, job, {}, message);
     if (status != PrintStatus::kPrinted) {
       error = "cannot write " + o.path + ": " + message;
-      return false;  // the temporary file goes with `temp`
+      return false;  // the temporary file goes with `pending`
     }
-  }
-  if (QFileInfo(temp.fileName()).size() <= 0) {
-    error = "cannot write " + o.path + ": the PDF came out empty";
+  }  // the printer closes the file here
+  if (!pending.Commit(PdfFileLooksWhole, &why)) {
+    error = "cannot write " + o.path + ": " + why;
     return false;
   }
-  // A temporary file is private to its owner; the chart is an ordinary file.
-  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  std::error_code ec;
-  std::filesystem::rename(temp.fileName().toStdString(), o.path, ec);
-  if (ec) {
-    error = "cannot write " + o.path + ": " + ec.message();
-    return false;
-  }
-  temp.setAutoRemove(false);
   return true;
 }
 
@@ -212,11 +204,33 @@ bool RunPrintChart(QWidget* parent, QPrinter& printer, const PrintJob& job) {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.show();
+  // Print to file: the PDF goes through a temporary beside the chosen file,
+  // checked whole before it replaces anything.
+  const QString chosenFile = printer.outputFileName();
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !chosenFile.isEmpty();
+  PendingFile pending;
   std::string message;
-  const PrintStatus status = PrintPageOn(printer, job, [&] {
+  if (toFile) {
+    std::string why;
+    if (!pending.Begin(chosenFile.toStdString(), &why)) {
+      progress.close();
+      ShowError(parent, "The chart could not be written to " + chosenFile.toStdString() + ":\n" + why);
+      return false;
+    }
+    printer.setOutputFileName(QString::fromStdString(pending.TemporaryPath()));
+  }
+  PrintStatus status = PrintPageOn(printer, job, [&] {
     QCoreApplication::processEvents();
     return progress.wasCanceled();
   }, message);
+  if (toFile) {
+    printer.setOutputFileName(chosenFile);  // the next Print Chart offers the same file
+    std::string why;
+    if (status == PrintStatus::kPrinted && !pending.Commit(PdfFileLooksWhole, &why)) {
+      status = PrintStatus::kFailed;
+      message = "The chart could not be written to " + chosenFile.toStdString() + ":\n" + why;
+    }
+  }
   progress.close();
   if (status == PrintStatus::kFailed) ShowError(parent, message);
   return status == PrintStatus::kPrinted;
