@@ -43,7 +43,7 @@ EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
   v.rhoSinPhi = geocentric.rhoSinPhi;
   v.rhoCosPhi = geocentric.rhoCosPhi;
   if (terms != nullptr) {
-    v.earth = HeliocentricSeries(*terms, kBodyEarth, v.tTt);
+    v.earth = BodyHeliocentric(*terms, kBodyEarth, v.tTt);
     v.hasEarth = true;
   }
   return v;

@@ -41,7 +41,7 @@ struct EpochValues {
   double siderealAngle = 0;      // local apparent sidereal angle theta at UT, radians
   double rhoSinPhi = 0;          // observer, equatorial Earth radii
   double rhoCosPhi = 0;
-  bool hasEarth = false;         // earth holds HeliocentricSeries(3, tTt)
+  bool hasEarth = false;         // earth holds BodyHeliocentric(3, tTt)
   SphericalPosition earth{};     // Earth L, B (radians), R (AU)
 };
 

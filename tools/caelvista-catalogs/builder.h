@@ -31,5 +31,8 @@ bool BuildSkyCatalogues(const Sources& src, const std::string& outDir, BuildRepo
 // PINDEX.CVA, PTERMS.CVA.
 bool BuildPlanetaryTerms(const Sources& src, const std::string& outDir, BuildReport& report,
                          std::string& error);
+// PRECISE.CVA.
+bool BuildPreciseSeries(const Sources& src, const std::string& outDir, BuildReport& report,
+                        std::string& error);
 
 }  // namespace cvbuild

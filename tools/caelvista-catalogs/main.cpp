@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   };
   const Part parts[] = {{"star catalogues", cvbuild::BuildStarCatalogues},
                         {"sky catalogues", cvbuild::BuildSkyCatalogues},
-                        {"planetary terms", cvbuild::BuildPlanetaryTerms}};
+                        {"planetary terms", cvbuild::BuildPlanetaryTerms},
+                        {"precise series", cvbuild::BuildPreciseSeries}};
   const auto start = std::chrono::steady_clock::now();
   for (const Part& p : parts) {
     const auto t0 = std::chrono::steady_clock::now();
