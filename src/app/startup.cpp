@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "astro/precise_series.h"
 #include "chart/sine_table.h"
 
 namespace cv {
@@ -67,6 +68,11 @@ bool RunStartup(const StringTable& t, const StartupProbes& probes,
   // 19, 20: the optional image viewer and planetary series.
   data.imageViewerAvailable = ImageViewerUsable(settings.settings);
   data.planetaryTermsPresent = LoadPlanetaryTerms(*data.terms, folder);
+  // The precise series are optional: without them (or with a file that
+  // cannot be used, said once here) high accuracy takes the shorter series.
+  std::string refused;
+  if (!LoadPreciseSeries(*data.terms, folder, refused) && !refused.empty())
+    host.ShowError(refused + "\r\nThe shorter planetary and lunar series are used.");
   return true;
 }
 

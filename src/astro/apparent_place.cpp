@@ -132,7 +132,7 @@ SunPlace HighAccuracySun(const SolarSystemOptions& options, const PlanetaryTerms
   const EpochValues& ep = SunMoonEpoch(caches, instant, observer);
   // The Earth's position at this call's own instant; the rest from the cache.
   const double t = instant.tTt;
-  SphericalPosition geo = SunGeometric(terms, t);
+  SphericalPosition geo = GeocentricFromHeliocentric(SphericalPosition{}, EarthAt(caches, terms, instant));
   if (terms.precise) Vsop87ToFk5(t, geo.longitude, geo.latitude);
   EquatorialCoords eq = ToEquator(geo, ep, options.nutation);
   AberrationAndParallax(options, ep, t, geo.distance, eq);

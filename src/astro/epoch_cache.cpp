@@ -52,6 +52,17 @@ EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
 void InvalidateEpochCaches(EpochCaches& caches) {
   caches.sunMoon.valid = false;
   caches.planets.valid = false;
+  caches.earthValid = false;
+}
+
+const SphericalPosition& EarthAt(EpochCaches& caches, const PlanetaryTerms& terms,
+                                 const Instant& instant) {
+  if (!caches.earthValid || caches.earthJdTt != instant.jdTt) {
+    caches.earth = BodyHeliocentric(terms, kBodyEarth, instant.tTt);
+    caches.earthJdTt = instant.jdTt;
+    caches.earthValid = true;
+  }
+  return caches.earth;
 }
 
 const EpochValues& SunMoonEpoch(EpochCaches& caches, const Instant& instant,
@@ -66,7 +77,9 @@ const EpochValues& SunMoonEpoch(EpochCaches& caches, const Instant& instant,
 const EpochValues& PlanetEpoch(EpochCaches& caches, const Instant& instant,
                                const Observer& observer, const PlanetaryTerms& terms) {
   if (!caches.planets.valid) {
-    caches.planets.values = ComputeEpochValues(instant, observer, &terms);
+    caches.planets.values = ComputeEpochValues(instant, observer, nullptr);
+    caches.planets.values.earth = EarthAt(caches, terms, instant);
+    caches.planets.values.hasEarth = true;
     caches.planets.valid = true;
   }
   return caches.planets.values;

@@ -61,9 +61,19 @@ struct EpochCache {
 struct EpochCaches {
   EpochCache sunMoon;
   EpochCache planets;
+  // The Earth's heliocentric place at one TT instant, shared by the Sun and
+  // the planet cache (the Earth's series summed once per instant).
+  bool earthValid = false;
+  double earthJdTt = 0;
+  SphericalPosition earth{};
 };
 
-// Marks both caches stale.
+// The Earth's heliocentric place (BodyHeliocentric) at the instant's TT,
+// from the caches' memo when it holds that instant, else summed and kept.
+const SphericalPosition& EarthAt(EpochCaches& caches, const PlanetaryTerms& terms,
+                                 const Instant& instant);
+
+// Marks both caches and the Earth's memo stale.
 void InvalidateEpochCaches(EpochCaches& caches);
 
 // The cache's values, filling it first when it is stale (the planet cache with

@@ -161,7 +161,7 @@ std::unique_ptr<PreciseSeries> ParsePreciseSeries(const std::string& bytes, std:
   for (std::uint32_t r = 0; r < p; ++r, off += kPreciseSeriesRecordSize) {
     const RawRecord rec = RecordAt(bytes, off);
     if (rec.a < 1 || rec.a > 8 || rec.b >= kSeriesCoordinates || rec.c >= kSeriesPowers ||
-        rec.zero != 0 || !(std::make_tuple(rec.a, rec.b, rec.c) > previous)) {
+        rec.zero != 0 || rec.count == 0 || !(std::make_tuple(rec.a, rec.b, rec.c) > previous)) {
       Fail(error, "damaged planet series record " + std::to_string(r));
       return nullptr;
     }
@@ -181,7 +181,7 @@ std::unique_ptr<PreciseSeries> ParsePreciseSeries(const std::string& bytes, std:
   for (std::uint32_t r = 0; r < m; ++r, off += kPreciseSeriesRecordSize) {
     const RawRecord rec = RecordAt(bytes, off);
     if (rec.a >= kSeriesCoordinates || rec.b >= kLunarPowers || rec.c != 0 || rec.zero != 0 ||
-        !(std::make_tuple(rec.a, rec.b) > previousLunar)) {
+        rec.count == 0 || !(std::make_tuple(rec.a, rec.b) > previousLunar)) {
       Fail(error, "damaged lunar series record " + std::to_string(r));
       return nullptr;
     }
@@ -224,7 +224,7 @@ std::unique_ptr<PreciseSeries> ParsePreciseSeries(const std::string& bytes, std:
   // Not-a-number or infinite values, or amplitudes beyond any real term, mean
   // a damaged file whatever its checksum says.
   bool finite = true;
-  for (double v : s->w1) finite = finite && std::isfinite(v);
+  for (double v : s->w1) finite = finite && std::isfinite(v) && std::fabs(v) < 1e6;
   for (const PlanetaryTerm& t : s->planetTerms)
     finite = finite && std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) &&
              std::fabs(t.a) < 1e6 && std::fabs(t.c) < 1e8;

@@ -22,7 +22,8 @@
 //     48NM lunar terms: doubles A, f0..f4; A*sin(f0 + f1 T + .. + f4 T^4),
 //          A in radians (L, B) or km (R), T Julian centuries of TT
 // Series records are in increasing (body, coordinate, power) order, each key
-// at most once, and the terms follow in the records' order. Every body 1..8
+// at most once with at least one term, and the terms follow in the records'
+// order. Every body 1..8
 // and the Moon must have their L0, B0 and R0 series.
 #pragma once
 
