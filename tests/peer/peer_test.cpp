@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -16,6 +18,8 @@
 #include "astro/astro_math.h"
 #include "astro/moon.h"
 #include "astro/nutation.h"
+#include "astro/planet_terms.h"
+#include "astro/precise_series.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "astro_orbits/earth_series_fixture.h"
@@ -224,6 +228,33 @@ TEST(PeerProcess, ArgumentsReachTheProgramUntouchedAndFailuresAreReported) {
   EXPECT_TRUE(RunProgram("/bin/echo", {"x"}, out, error, std::nan("")));
   EXPECT_TRUE(FindProgram("no-such-program-here").empty());
   EXPECT_EQ(FindProgram("sh").empty(), false);
+}
+
+// The precise series (PRECISE.CVA of the data folder in $CAELVISTA_DATA,
+// which caelvista-catalogs builds): topocentric apparent places of date at two
+// places, one instant every 97.3 days 1900-2050, on the peer's Delta T. The
+// Sun, the Moon and Mercury..Saturn within 1"; Uranus and Neptune within 2.5"
+// (the series themselves, fitted to an older ephemeris, are that far off).
+TEST_F(AgainstPeer, PreciseSeriesPlacesWithinAnArcsecond) {
+  const char* data = std::getenv("CAELVISTA_DATA");
+  auto terms = MakePlanetaryTerms();
+  std::string message;
+  if (data == nullptr || !LoadPlanetaryTerms(*terms, data) || !LoadPreciseSeries(*terms, data, message))
+    GTEST_SKIP() << "no PRECISE.CVA in $CAELVISTA_DATA " << message;
+  std::array<std::vector<double>, 11> arcsec;
+  const double first = JulianDay(1900, 1, 1.0), step = 97.3;
+  const int count = static_cast<int>((JulianDay(2051, 1, 1.0) - first) / step);
+  std::string error;
+  ASSERT_TRUE(ComparePlaces(peer_, *terms, 51.5, 0.1, first, count, step, arcsec, error)) << error;
+  ASSERT_TRUE(ComparePlaces(peer_, *terms, -33.9, -18.4, first + 40.0, count, step, arcsec, error)) << error;
+  const double limits[] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 2.5, 2.5};
+  static const char* const kNames[] = {"Sun",     "Moon",   "Mercury", "Venus",  "Mars",
+                                       "Jupiter", "Saturn", "Uranus",  "Neptune"};
+  for (std::size_t b = 0; b < std::size(limits); ++b) {
+    const Figures f = FiguresOf(arcsec[b]);
+    EXPECT_EQ(f.count, 2 * count) << kNames[b];
+    EXPECT_LE(f.max, limits[b]) << kNames[b];
+  }
 }
 
 }  // namespace
