@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "astro/precise_series.h"
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 
 namespace cv {
 
