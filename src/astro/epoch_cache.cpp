@@ -57,9 +57,12 @@ void InvalidateEpochCaches(EpochCaches& caches) {
 
 const SphericalPosition& EarthAt(EpochCaches& caches, const PlanetaryTerms& terms,
                                  const Instant& instant) {
-  if (!caches.earthValid || caches.earthJdTt != instant.jdTt) {
+  const void* series = terms.precise ? static_cast<const void*>(terms.precise.get())
+                                     : static_cast<const void*>(&terms);
+  if (!caches.earthValid || caches.earthJdTt != instant.jdTt || caches.earthSeries != series) {
     caches.earth = BodyHeliocentric(terms, kBodyEarth, instant.tTt);
     caches.earthJdTt = instant.jdTt;
+    caches.earthSeries = series;
     caches.earthValid = true;
   }
   return caches.earth;

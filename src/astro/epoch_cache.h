@@ -65,11 +65,13 @@ struct EpochCaches {
   // the planet cache (the Earth's series summed once per instant).
   bool earthValid = false;
   double earthJdTt = 0;
+  const void* earthSeries = nullptr;  // the series it was summed from
   SphericalPosition earth{};
 };
 
 // The Earth's heliocentric place (BodyHeliocentric) at the instant's TT,
-// from the caches' memo when it holds that instant, else summed and kept.
+// from the caches' memo when it holds that instant from the same series,
+// else summed and kept.
 const SphericalPosition& EarthAt(EpochCaches& caches, const PlanetaryTerms& terms,
                                  const Instant& instant);
 

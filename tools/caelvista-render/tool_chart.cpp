@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <ostream>
 
+#include "astro/precise_series.h"
 #include "astro/time_scales.h"
 #include "catalog/catalog_io.h"
 #include "catalog/sine_table.h"
@@ -29,6 +31,11 @@ bool LoadToolChart(const RenderOptions& o, ToolChart& chart, std::string& error)
   chart.saoOpen = OpenSaoCatalogue(o.dataDir, *chart.sao);
   if (chart.saoOpen) AllocateSaoBuffers(*chart.sao);
   LoadPlanetaryTerms(*chart.terms, o.dataDir);
+  // The precise series as the program takes them: optional, a file that
+  // cannot be used named on standard error.
+  std::string refused;
+  if (!LoadPreciseSeries(*chart.terms, o.dataDir, refused) && !refused.empty())
+    std::fprintf(stderr, "%s; the shorter series are used\n", refused.c_str());
   return true;
 }
 
