@@ -4,6 +4,8 @@
 // PINDEX.CVA/PTERMS.CVA in $CAELVISTA_DATA when set (the real data), else from
 // a synthetic table of the same 2637 terms spread over the bodies as the real
 // files spread them (the cost is the number of cosines, not their values).
+// The precise set needs PRECISE.CVA in $CAELVISTA_DATA (it is skipped
+// without it).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "astro/heliocentric.h"
 #include "astro/moon.h"
 #include "astro/planet_terms.h"
+#include "astro/precise_series.h"
 #include "settings/engine_options.h"
 #include "settings/settings_file.h"
 
@@ -57,6 +60,7 @@ std::unique_ptr<cv::PlanetaryTerms> SyntheticTerms() {
 
 struct Fixture {
   std::unique_ptr<cv::PlanetaryTerms> terms;
+  std::unique_ptr<cv::PlanetaryTerms> precise;  // with PRECISE.CVA; null without it
   const char* source = "synthetic 2637 terms";
   Fixture() {
     terms = cv::MakePlanetaryTerms();
@@ -65,6 +69,11 @@ struct Fixture {
       source = "data";
     else
       terms = SyntheticTerms();
+    std::string message;
+    precise = cv::MakePlanetaryTerms();
+    if (dir == nullptr || !cv::LoadPlanetaryTerms(*precise, dir) ||
+        !cv::LoadPreciseSeries(*precise, dir, message))
+      precise.reset();
   }
 };
 
@@ -80,8 +89,13 @@ cv::Settings AllOptions(bool highAccuracy) {
   return s;
 }
 
-void FullSet(benchmark::State& state, bool highAccuracy) {
+void FullSet(benchmark::State& state, bool highAccuracy, bool precise = false) {
   const Fixture& f = Shared();
+  if (precise && !f.precise) {
+    state.SkipWithError("no PRECISE.CVA in $CAELVISTA_DATA");
+    return;
+  }
+  const cv::PlanetaryTerms& terms = precise ? *f.precise : *f.terms;
   const cv::Settings settings = AllOptions(highAccuracy);
   const cv::SolarSystemOptions options = cv::SolarSystemOptionsFrom(settings);
   cv::Observer observer;
@@ -94,13 +108,12 @@ void FullSet(benchmark::State& state, bool highAccuracy) {
     when.minute = static_cast<std::int16_t>((when.minute + 1) % 60);
     cv::InvalidateEpochCaches(caches);
     const cv::Instant instant = cv::InstantFromUt(when);
-    benchmark::DoNotOptimize(cv::SunPosition(options, *f.terms, caches, instant, observer));
-    benchmark::DoNotOptimize(cv::MoonPosition(options, *f.terms, caches, instant, observer));
+    benchmark::DoNotOptimize(cv::SunPosition(options, terms, caches, instant, observer));
+    benchmark::DoNotOptimize(cv::MoonPosition(options, terms, caches, instant, observer));
     for (int planet = 0; planet < 8; ++planet)
-      benchmark::DoNotOptimize(
-          cv::PlanetPosition(options, *f.terms, caches, instant, planet, observer));
+      benchmark::DoNotOptimize(cv::PlanetPosition(options, terms, caches, instant, planet, observer));
   }
-  state.SetLabel(f.source);
+  state.SetLabel(precise ? "data, precise series" : f.source);
 }
 
 void BM_FullSetHighAccuracy(benchmark::State& state) { FullSet(state, true); }
@@ -108,6 +121,10 @@ BENCHMARK(BM_FullSetHighAccuracy)->Unit(benchmark::kMicrosecond);
 
 void BM_FullSetLowAccuracy(benchmark::State& state) { FullSet(state, false); }
 BENCHMARK(BM_FullSetLowAccuracy)->Unit(benchmark::kMicrosecond);
+
+// The same set on the precise series (target: 300 us).
+void BM_FullSetPrecise(benchmark::State& state) { FullSet(state, true, true); }
+BENCHMARK(BM_FullSetPrecise)->Unit(benchmark::kMicrosecond);
 
 // The series alone: the heliocentric places of bodies 1..9.
 void BM_HeliocentricSeriesAllBodies(benchmark::State& state) {

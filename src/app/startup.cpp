@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "astro/precise_series.h"
 #include "catalog/sine_table.h"
 #include "objinfo/image_files.h"
 
@@ -70,6 +71,11 @@ bool RunStartup(const StringTable& t, const StartupProbes& probes,
   // 19, 20: the optional image viewer and planetary series.
   data.imageViewerAvailable = ImageViewerReady(settings.settings);
   LoadPlanetaryTerms(*sky.terms, folder);
+  // The precise series are optional: without them (or with a file that
+  // cannot be used, said once here) high accuracy takes the shorter series.
+  std::string refused;
+  if (!LoadPreciseSeries(*sky.terms, folder, refused) && !refused.empty())
+    host.ShowError(refused + "\r\nThe shorter planetary and lunar series are used.");
   return true;
 }
 

@@ -9,12 +9,14 @@
 #include "astro/parallax.h"
 #include "astro/planets_low.h"
 #include "astro/precession.h"
+#include "astro/precise_series.h"
 #include "astro/time_scales.h"
 
 namespace cv {
 namespace {
 
 constexpr double kEarthRadiusKm = 6378.14;
+constexpr double kKmPerAu = 149597870.7;
 constexpr double kHoursPerRadian = 12.0 / kPi;
 
 // Julian Days of 1885 January 1.0 and 2100 January 1.0: the years Pluto's
@@ -40,6 +42,13 @@ void AberrationAndParallax(const SolarSystemOptions& options, const EpochValues&
                        eq.ra, eq.dec);
 }
 
+// The observer's diurnal aberration in the precise reduction: with annual
+// aberration, for a topocentric place.
+void PreciseDiurnal(const SolarSystemOptions& options, const EpochValues& ep, EquatorialCoords& eq) {
+  if (options.aberration && options.parallax)
+    DiurnalAberration(ep.siderealAngle, ep.rhoCosPhi, eq.ra, eq.dec);
+}
+
 // Radians of date -> hours and degrees, precessed to J2000.0 when asked.
 void ToDisplay(const EquatorialCoords& eq, const EpochValues& ep, bool precess, double& raHours,
                double& decDeg) {
@@ -53,18 +62,28 @@ PlanetPlace PlanetChain(const SolarSystemOptions& options, const PlanetaryTerms&
   const SphericalPosition& earth = ep.earth;
   // Pluto's series is referred to J2000.0, the others to the date.
   const auto heliocentricOfDate = [&](double t) {
-    SphericalPosition p = HeliocentricSeries(terms, body, t);
+    SphericalPosition p = BodyHeliocentric(terms, body, t);
     if (body == kBodyPluto) PrecessEcliptic(0.0, ep.tTt, p.longitude, p.latitude);
     return p;
   };
-  SphericalPosition helio = heliocentricOfDate(ep.tTt);
+  // With the precise series the light time is taken from the shorter series'
+  // distance (a few thousand km off: well under a millisecond of light time),
+  // and the costly series summed once, at the time the light left.
+  const bool precise = terms.precise && body != kBodyPluto;
+  SphericalPosition helio = precise && options.lightTime ? HeliocentricSeries(terms, body, ep.tTt)
+                                                         : heliocentricOfDate(ep.tTt);
   SphericalPosition geo = GeocentricFromHeliocentric(helio, earth);
   if (options.lightTime) {
     helio = heliocentricOfDate(ep.tTt - geo.distance * kLightTimeCenturiesPerAu);
     geo = GeocentricFromHeliocentric(helio, earth);
   }
+  // The precise reduction: the series' frame to FK5, the Sun's deflection
+  // of light beside aberration, and the observer's diurnal aberration.
+  if (precise) Vsop87ToFk5(ep.tTt, geo.longitude, geo.latitude);
+  if (terms.precise && options.aberration) geo = DeflectByTheSun(geo, helio, earth);
   EquatorialCoords eq = ToEquator(geo, ep, options.nutation);
   AberrationAndParallax(options, ep, ep.tTt, geo.distance, eq);
+  if (terms.precise) PreciseDiurnal(options, ep, eq);
 
   SaturnRing ring;
   if (body == kBodySaturn) ring = SaturnRingTilt(ep.tTt, helio, geo);
@@ -113,9 +132,11 @@ SunPlace HighAccuracySun(const SolarSystemOptions& options, const PlanetaryTerms
   const EpochValues& ep = SunMoonEpoch(caches, instant, observer);
   // The Earth's position at this call's own instant; the rest from the cache.
   const double t = instant.tTt;
-  const SphericalPosition geo = SunGeometric(terms, t);
+  SphericalPosition geo = GeocentricFromHeliocentric(SphericalPosition{}, EarthAt(caches, terms, instant));
+  if (terms.precise) Vsop87ToFk5(t, geo.longitude, geo.latitude);
   EquatorialCoords eq = ToEquator(geo, ep, options.nutation);
   AberrationAndParallax(options, ep, t, geo.distance, eq);
+  if (terms.precise) PreciseDiurnal(options, ep, eq);
   SunPlace place;
   place.distance = geo.distance;
   place.diameter = 2.0 * BodySemidiameter(kBodySun, geo.distance).equatorial / 3600.0;
@@ -124,9 +145,16 @@ SunPlace HighAccuracySun(const SolarSystemOptions& options, const PlanetaryTerms
 }
 
 MoonPlace HighAccuracyMoon(const SolarSystemOptions& options, EpochCaches& caches,
-                           const Instant& instant, const Observer& observer) {
+                           const Instant& instant, const Observer& observer,
+                           const PlanetaryTerms* terms) {
   const EpochValues& ep = SunMoonEpoch(caches, instant, observer);
-  const SphericalPosition geo = LunarSeries(instant.tTt);
+  SphericalPosition geo = LunarSeries(instant.tTt);
+  // The precise series are geometric: the place is taken at the time the
+  // light left the Moon (about 1.3 s earlier, 0.7" in longitude), which the
+  // shorter theory's mean longitude holds as a constant.
+  if (terms != nullptr && terms->precise)
+    geo = PreciseLunar(*terms->precise,
+                       instant.tTt - geo.distance / kKmPerAu * kLightTimeCenturiesPerAu);
   MoonPlace place;
   place.distance = geo.distance;
   const double parallax = ArcSinRad(kEarthRadiusKm / geo.distance);
@@ -136,6 +164,12 @@ MoonPlace HighAccuracyMoon(const SolarSystemOptions& options, EpochCaches& cache
   place.ra = NormalizeHours(eq.ra * kHoursPerRadian);
   place.dec = RadToDeg(eq.dec);
   if (options.parallax) TopocentricPlace(instant, observer, place.parallax, place.ra, place.dec);
+  if (terms != nullptr && terms->precise && options.aberration && options.parallax) {
+    double ra = place.ra / kHoursPerRadian, dec = DegToRad(place.dec);
+    DiurnalAberration(ep.siderealAngle, ep.rhoCosPhi, ra, dec);
+    place.ra = ra * kHoursPerRadian;
+    place.dec = RadToDeg(dec);
+  }
   if (options.precessToDisplay)
     Precess(place.ra, place.dec, DecimalYearOfJulianDay(instant.jdTt), 2000.0);
   place.ra = NormalizeHours(place.ra);
@@ -154,6 +188,14 @@ PlanetPlace HighAccuracyPlanet(const SolarSystemOptions& options, const Planetar
   return PlanetChain(options, terms, PlanetEpoch(caches, instant, observer, terms), body);
 }
 
+const char* PlaceTheory(const SolarSystemOptions& options, const PlanetaryTerms& terms, int body) {
+  if (!UsesHighAccuracy(options, terms)) return kTheoryMeanElements;
+  if (body == 7) return kTheoryPluto;
+  const bool precise = static_cast<bool>(terms.precise);
+  if (body == -1) return precise ? kTheoryLunarPrecise : kTheoryLunarTruncated;
+  return precise ? kTheoryVsopPrecise : kTheoryVsopTruncated;
+}
+
 SunPlace SunPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
                      EpochCaches& caches, const Instant& instant, const Observer& observer) {
   if (UsesHighAccuracy(options, terms))
@@ -163,7 +205,8 @@ SunPlace SunPosition(const SolarSystemOptions& options, const PlanetaryTerms& te
 
 MoonPlace MoonPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
                        EpochCaches& caches, const Instant& instant, const Observer& observer) {
-  if (UsesHighAccuracy(options, terms)) return HighAccuracyMoon(options, caches, instant, observer);
+  if (UsesHighAccuracy(options, terms))
+    return HighAccuracyMoon(options, caches, instant, observer, &terms);
   return LowAccuracyMoon(instant, observer, options);
 }
 

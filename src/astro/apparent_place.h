@@ -1,7 +1,8 @@
 // Apparent places of the Sun, the Moon and the planets as the chart draws
 // them: the choice between the high- and low-accuracy methods, and the
 // correction chain of the high-accuracy methods in its fixed order:
-//   geometric place (planetary series / lunar theory), light time (planets),
+//   geometric place (planetary series / lunar theory; the precise series of
+//   precise_series.h when they were loaded), light time (planets),
 //   nutation, aberration (Sun and planets), parallax, precession to J2000.0.
 // The low-accuracy methods (sun.h, moon.h, planets_low.h) apply no nutation,
 // aberration or light time, parallax only to the Moon, and precess from the
@@ -45,6 +46,17 @@ void PrecessEcliptic(double tFrom, double tTo, double& lambda, double& beta);
 // the planetary series were loaded.
 bool UsesHighAccuracy(const SolarSystemOptions& options, const PlanetaryTerms& terms);
 
+// The theory behind a body's place under the options and the loaded series,
+// as Identify and caelvista-ephem name it: body -2 the Sun, -1 the Moon,
+// 0..7 Mercury..Pluto (the planet numbers of PlanetPosition).
+inline constexpr const char* kTheoryMeanElements = "mean elements";
+inline constexpr const char* kTheoryVsopTruncated = "VSOP87D 2637 terms";
+inline constexpr const char* kTheoryVsopPrecise = "VSOP87D complete (0.1\")";
+inline constexpr const char* kTheoryLunarTruncated = "ELP-2000/82 120 terms";
+inline constexpr const char* kTheoryLunarPrecise = "ELP/MPP02 DE405 (0.1\")";
+inline constexpr const char* kTheoryPluto = "Pluto series 1885-2099";
+const char* PlaceTheory(const SolarSystemOptions& options, const PlanetaryTerms& terms, int body);
+
 // The Sun's place at the instant for the observer (latitude, longitude):
 // distance in AU, diameter in degrees. High accuracy: the Earth's series at
 // the instant's TT; nutation, obliquity (TT) and sidereal angle (UT) from the
@@ -76,8 +88,11 @@ PlanetPlace PlanetPosition(const SolarSystemOptions& options, const PlanetaryTer
 // UsesHighAccuracy holds). They need the Earth's series in `terms`.
 SunPlace HighAccuracySun(const SolarSystemOptions& options, const PlanetaryTerms& terms,
                          EpochCaches& caches, const Instant& instant, const Observer& observer);
+// The Moon from the precise series when `terms` holds them, else from the
+// truncated lunar theory.
 MoonPlace HighAccuracyMoon(const SolarSystemOptions& options, EpochCaches& caches,
-                           const Instant& instant, const Observer& observer);
+                           const Instant& instant, const Observer& observer,
+                           const PlanetaryTerms* terms = nullptr);
 // body: 1, 2, 4..9 (heliocentric.h numbering).
 PlanetPlace HighAccuracyPlanet(const SolarSystemOptions& options, const PlanetaryTerms& terms,
                                EpochCaches& caches, const Instant& instant, int body,

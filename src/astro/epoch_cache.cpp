@@ -32,7 +32,7 @@ EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
   v.rhoSinPhi = geocentric.rhoSinPhi;
   v.rhoCosPhi = geocentric.rhoCosPhi;
   if (terms != nullptr) {
-    v.earth = HeliocentricSeries(*terms, kBodyEarth, v.tTt);
+    v.earth = BodyHeliocentric(*terms, kBodyEarth, v.tTt);
     v.hasEarth = true;
   }
   return v;
@@ -41,6 +41,20 @@ EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
 void InvalidateEpochCaches(EpochCaches& caches) {
   caches.sunMoon.valid = false;
   caches.planets.valid = false;
+  caches.earthValid = false;
+}
+
+const SphericalPosition& EarthAt(EpochCaches& caches, const PlanetaryTerms& terms,
+                                 const Instant& instant) {
+  const void* series = terms.precise ? static_cast<const void*>(terms.precise.get())
+                                     : static_cast<const void*>(&terms);
+  if (!caches.earthValid || caches.earthJdTt != instant.jdTt || caches.earthSeries != series) {
+    caches.earth = BodyHeliocentric(terms, kBodyEarth, instant.tTt);
+    caches.earthJdTt = instant.jdTt;
+    caches.earthSeries = series;
+    caches.earthValid = true;
+  }
+  return caches.earth;
 }
 
 const EpochValues& SunMoonEpoch(EpochCaches& caches, const Instant& instant,
@@ -55,7 +69,9 @@ const EpochValues& SunMoonEpoch(EpochCaches& caches, const Instant& instant,
 const EpochValues& PlanetEpoch(EpochCaches& caches, const Instant& instant,
                                const Observer& observer, const PlanetaryTerms& terms) {
   if (!caches.planets.valid) {
-    caches.planets.values = ComputeEpochValues(instant, observer, &terms);
+    caches.planets.values = ComputeEpochValues(instant, observer, nullptr);
+    caches.planets.values.earth = EarthAt(caches, terms, instant);
+    caches.planets.values.hasEarth = true;
     caches.planets.valid = true;
   }
   return caches.planets.values;

@@ -39,7 +39,7 @@ struct EpochValues {
   double siderealAngle = 0;      // local apparent sidereal angle theta at UT, radians
   double rhoSinPhi = 0;          // observer, equatorial Earth radii
   double rhoCosPhi = 0;
-  bool hasEarth = false;         // earth holds HeliocentricSeries(3, tTt)
+  bool hasEarth = false;         // earth holds BodyHeliocentric(3, tTt)
   SphericalPosition earth{};     // Earth L, B (radians), R (AU)
 };
 
@@ -59,9 +59,21 @@ struct EpochCache {
 struct EpochCaches {
   EpochCache sunMoon;
   EpochCache planets;
+  // The Earth's heliocentric place at one TT instant, shared by the Sun and
+  // the planet cache (the Earth's series summed once per instant).
+  bool earthValid = false;
+  double earthJdTt = 0;
+  const void* earthSeries = nullptr;  // the series it was summed from
+  SphericalPosition earth{};
 };
 
-// Marks both caches stale.
+// The Earth's heliocentric place (BodyHeliocentric) at the instant's TT,
+// from the caches' memo when it holds that instant from the same series,
+// else summed and kept.
+const SphericalPosition& EarthAt(EpochCaches& caches, const PlanetaryTerms& terms,
+                                 const Instant& instant);
+
+// Marks both caches and the Earth's memo stale.
 void InvalidateEpochCaches(EpochCaches& caches);
 
 // The cache's values, filling it first when it is stale (the planet cache with

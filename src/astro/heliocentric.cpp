@@ -5,6 +5,7 @@
 
 #include "astro/astro_math.h"
 #include "astro/pluto.h"
+#include "astro/precise_series.h"
 
 namespace cv {
 
@@ -44,6 +45,11 @@ SphericalPosition HeliocentricSeries(const PlanetaryTerms& terms, int body, doub
   out.latitude = SumVsopCoordinate(terms, body, 1, tau);
   out.distance = SumVsopCoordinate(terms, body, 2, tau);
   return out;
+}
+
+SphericalPosition BodyHeliocentric(const PlanetaryTerms& terms, int body, double t) {
+  if (terms.precise && body >= 1 && body <= 8) return PreciseHeliocentric(*terms.precise, body, t);
+  return HeliocentricSeries(terms, body, t);
 }
 
 }  // namespace cv

@@ -30,6 +30,11 @@ int PlanetBodyNumber(int callerPlanet);
 // does not read the table. Any other body number gives (0, 0, 0).
 SphericalPosition HeliocentricSeries(const PlanetaryTerms& terms, int body, double t);
 
+// The heliocentric place the high-accuracy chain uses: the precise series
+// (terms.precise) for bodies 1..8 when they were loaded, else
+// HeliocentricSeries.
+SphericalPosition BodyHeliocentric(const PlanetaryTerms& terms, int body, double t);
+
 // One coordinate of one body: sum over p = 0..5 of tau^p times series (j, p).
 // j = 0 L, 1 B, 2 R. No normalisation. Bounds-checked like HeliocentricSeries.
 double SumVsopCoordinate(const PlanetaryTerms& terms, int body, int j, double tau);

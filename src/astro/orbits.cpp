@@ -252,7 +252,7 @@ RectangularVector HeliocentricFromElements(double t, const OrbitElements& el, co
 }
 
 RectangularVector SunRectangularJ2000(const PlanetaryTerms& terms, double t) {
-  const SphericalPosition earth = HeliocentricSeries(terms, kBodyEarth, t);
+  const SphericalPosition earth = BodyHeliocentric(terms, kBodyEarth, t);
   double l = earth.longitude + kPi;
   double b = -earth.latitude;
   // The series give the ecliptic of date; the rotation below expects that of

@@ -21,6 +21,8 @@
 
 namespace cv {
 
+struct PreciseSeries;  // precise_series.h
+
 inline constexpr int kPlanetaryTermCapacity = 2637;       // 63288 bytes of terms
 inline constexpr int kPlanetIndexRecordCount = 9;
 inline constexpr std::size_t kPlanetIndexRecordSize = 72;  // bytes
@@ -53,6 +55,9 @@ struct PlanetaryTerms {
   std::array<PlanetIndexRecord, kPlanetIndexRecordCount> index{};
   int termCount = 0;                   // terms in use, 0..kPlanetaryTermCapacity
   bool planetaryTermsPresent = false;  // true only after a complete load
+  // The precise series (PRECISE.CVA) when they were loaded; the high-accuracy
+  // places use them instead of the table above (LoadPreciseSeries).
+  std::shared_ptr<const PreciseSeries> precise;
 };
 
 std::unique_ptr<PlanetaryTerms> MakePlanetaryTerms();

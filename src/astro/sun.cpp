@@ -52,7 +52,7 @@ LowAccuracySunResult LowAccuracySun(const Instant& instant, const SolarSystemOpt
 }
 
 SphericalPosition SunGeometric(const PlanetaryTerms& terms, double t) {
-  return GeocentricFromHeliocentric(SphericalPosition{}, HeliocentricSeries(terms, kBodyEarth, t));
+  return GeocentricFromHeliocentric(SphericalPosition{}, BodyHeliocentric(terms, kBodyEarth, t));
 }
 
 }  // namespace cv

@@ -32,7 +32,8 @@ struct LowAccuracySunResult {
 LowAccuracySunResult LowAccuracySun(const Instant& instant, const SolarSystemOptions& options);
 
 // The Sun's geocentric geometric lambda, beta (radians, mean ecliptic and
-// equinox of date) and distance (AU) from the Earth's series at T (centuries
+// equinox of date) and distance (AU) from the Earth's series (the precise
+// ones when loaded) at T (centuries
 // of TT from J2000.0): the origin seen from the Earth.
 SphericalPosition SunGeometric(const PlanetaryTerms& terms, double t);
 

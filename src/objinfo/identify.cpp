@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "astro/apparent_place.h"
 #include "astro/coordinates.h"
 #include "astro/precession.h"
 #include "astro/time_scales.h"
@@ -107,6 +108,15 @@ void BodyPosition(const BodyPlace& p, CandidateTexts& t) {
   t.bodyFormat = true;
 }
 
+// "Theory: ..." for a body placed by the high-accuracy methods (body as
+// PlaceTheory takes it); empty in low accuracy.
+std::string TheoryLine(const IdentifySources& src, int body) {
+  if (src.terms == nullptr) return {};
+  const SolarSystemOptions options = SolarSystemOptionsFrom(*src.settings);
+  if (!UsesHighAccuracy(options, *src.terms)) return {};
+  return std::string("Theory: ") + PlaceTheory(options, *src.terms, body);
+}
+
 void PlanetOrOrbitTexts(const IdentifySources& src, const DrawnObject& e, CandidateTexts& t) {
   t.precessAllowed = src.settings->precessToDisplay != 0;
   const int index = e.index;
@@ -120,7 +130,10 @@ void PlanetOrOrbitTexts(const IdentifySources& src, const DrawnObject& e, Candid
     t.detail2 = "Size: " + Fixed(p.diameter, 1) + "\"  Phase: " + Fixed(p.phase, 2);
     // Pluto's series holds for 1885-2099 only; beyond, its place is minutes
     // of arc off and the window says so.
-    if (p.outsideSeriesRange) t.detail3 = kOutsideSeriesRange;
+    if (p.outsideSeriesRange)
+      t.detail3 = kOutsideSeriesRange;
+    else
+      t.detail3 = TheoryLine(src, index);
     return;
   }
   const int entry = index - 9;
@@ -147,6 +160,7 @@ void SunMoonTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   if (!moon) {
     t.objectName = t.caption = "Sun";
     t.detail1 = "Distance: " + Fixed(p.distance, 2) + "AU  Size: " + Fixed(p.diameter * 60.0, 1) + "'";
+    t.detail2 = TheoryLine(src, -2);
     return;
   }
   t.objectName = t.caption = "Moon";
@@ -154,6 +168,7 @@ void SunMoonTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
       "Distance: " + Fixed(p.distance, 0) + " km  Size: " + Fixed(p.diameter * 60.0, 1) + "'";
   const double a = std::isfinite(p.phase) ? p.phase : 0.0;
   t.detail2 = "Age: " + Fixed(a * 29.53059 / 360.0, 1) + " days  (" + MoonPhaseName(a) + ")";
+  t.detail3 = TheoryLine(src, -1);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "session/sky_session.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 #include <ostream>
 
+#include "astro/precise_series.h"
 #include "astro/time_scales.h"
 #include "catalog/catalog_io.h"
 #include "common/atomic_file.h"
@@ -52,6 +54,11 @@ bool SkySession::Load(const SessionDescription& d, std::string& error) {
   else
     CloseSaoDetail(data_.details);
   LoadPlanetaryTerms(*data_.terms, folder);
+  // The precise series as the program takes them: optional, a file that
+  // cannot be used named on standard error.
+  std::string refused;
+  if (!LoadPreciseSeries(*data_.terms, folder, refused) && !refused.empty())
+    std::fprintf(stderr, "%s; the shorter series are used\n", refused.c_str());
   return true;
 }
 

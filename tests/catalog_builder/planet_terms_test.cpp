@@ -182,4 +182,42 @@ TEST(PlanetTermTruncation, FilesLoadBackAsTheKeptSeries) {
   }
 }
 
+// The lunar series as the package writes them (data/elpMppDeFull.js).
+TEST(ElpJs, ReadsTheLunarSeriesAndRefusesMalformedRows) {
+  const std::string module = R"js(const m = {
+  name: "ElpMppDE405",
+  W1: [3.81034409083088, 8399.68473007193, -3.3e-05, 3.1e-08, -2.0e-10],
+  L: { "0": [[22639.58566, 2.3555545503868, 8328.69142462345, 1.5e-04, 2.5e-07, -1.2e-09]],
+       "3": [[6.1e-07, 3.39, 8326.39, 3.0e-04, 5.0e-07, -2.4e-09]] },
+  B: { "0": [[18461.24038, 1.6279052434071, 8433.4661574916, -6.4e-05, -5.3e-09, -2.9e-11]], "3": [] },
+  R: { "0": [[385000.50971546787, 1.5707963267948966, 0, 0, 0, 0]] }
+};
+export default m;
+)js";
+  cvbuild::ElpSeries elp;
+  std::string error;
+  ASSERT_TRUE(cvbuild::ParseElpJs(module, elp, error)) << error;
+  EXPECT_EQ(elp.name, "ElpMppDE405");
+  EXPECT_DOUBLE_EQ(elp.w1[1], 8399.68473007193);
+  EXPECT_EQ(elp.TermCount(), 4);
+  EXPECT_DOUBLE_EQ(elp.series[0][3][0][0], 6.1e-07);
+  EXPECT_DOUBLE_EQ(elp.series[2][0][0][0], 385000.50971546787);
+
+  const struct {
+    std::string from, to, reason;
+  } broken[] = {
+      {"W1: [3.81034409083088, 8399.68473007193, -3.3e-05, 3.1e-08, -2.0e-10],", "", "W1 is not five numbers"},
+      {"\"3\": []", "\"4\": []", "power '4' of B outside 0..3"},
+      {"[385000.50971546787, 1.5707963267948966, 0, 0, 0, 0]", "[385000.5, 1.57, 0, 0, 0]",
+       "a term of R0 is not six numbers"},
+      {"R: { \"0\"", "R: { \"1\"", "series R0 is empty"},
+  };
+  for (const auto& b : broken) {
+    std::string text = module;
+    text.replace(text.find(b.from), b.from.size(), b.to);
+    EXPECT_FALSE(cvbuild::ParseElpJs(text, elp, error)) << b.reason;
+    EXPECT_EQ(error, b.reason);
+  }
+}
+
 }  // namespace

@@ -173,6 +173,22 @@ TEST_F(EphemTool, ReportShape) {
   }
   EXPECT_EQ(rs["planets"].size(), 8u);
   EXPECT_EQ(run.out.find("nan"), std::string::npos);
+  // Each place names its theory: the shorter series here, as there is no PRECISE.CVA.
+  EXPECT_EQ(j["sun"]["theory"], "VSOP87D 2637 terms");
+  EXPECT_EQ(j["moon"]["theory"], "ELP-2000/82 120 terms");
+  EXPECT_EQ(j["planets"][3]["theory"], "VSOP87D 2637 terms");
+  EXPECT_EQ(j["planets"][7]["theory"], "Pluto series 1885-2099");
+
+  // A PRECISE.CVA that is no such file is named with the reason; the places stay.
+  std::ofstream(dir_ / "data" / "PRECISE.CVA") << "not a series file";
+  const ToolRun damaged = RunTool("--utc 1990-10-06T00:00 --lat 42.3333 --lon-west 71.0833 --tz 5 --data " +
+                                      (dir_ / "data").string(),
+                                  dir_);
+  ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+  EXPECT_NE(damaged.err.find("PRECISE.CVA: not a precise series file"), std::string::npos) << damaged.err;
+  const nlohmann::json d = nlohmann::json::parse(damaged.out);
+  EXPECT_EQ(d["sun"]["ra_h"], j["sun"]["ra_h"]);
+  EXPECT_EQ(d["moon"]["theory"], "ELP-2000/82 120 terms");
 }
 
 TEST_F(EphemTool, ReportsBothTimeScalesAndPlutosSeriesYears) {

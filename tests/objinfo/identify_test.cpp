@@ -284,6 +284,20 @@ TEST_F(IdentifyTexts, PlutoOutsideItsSeriesYearsIsMarkedApproximate) {
   EXPECT_EQ(Texts(kDrawnBody, 6).detail3, "");  // Neptune: no such flag
 }
 
+TEST_F(IdentifyTexts, HighAccuracyPlacesNameTheirTheory) {
+  const auto terms = testing::EarthOnlyTerms();
+  src.terms = terms.get();
+  settings.highAccuracy = 1;
+  bodies.planets[3].distance = 4.5;
+  EXPECT_EQ(Texts(kDrawnSunMoon, 0).detail2, "Theory: VSOP87D 2637 terms");
+  EXPECT_EQ(Texts(kDrawnSunMoon, 1).detail3, "Theory: ELP-2000/82 120 terms");
+  EXPECT_EQ(Texts(kDrawnBody, 3).detail3, "Theory: VSOP87D 2637 terms");
+  EXPECT_EQ(Texts(kDrawnBody, 7).detail3, "Theory: Pluto series 1885-2099");
+  settings.highAccuracy = 0;  // mean elements, as the window has always shown them: no line
+  EXPECT_EQ(Texts(kDrawnSunMoon, 1).detail3, "");
+  EXPECT_EQ(Texts(kDrawnBody, 3).detail3, "");
+}
+
 TEST_F(IdentifyTexts, PlutoMarkedFromTheChartsOwnPlaces) {
   // The chart computes Pluto from its series (high accuracy, the Earth's
   // series loaded); the flag of the dates outside 1885-2099 reaches the window.

@@ -7,15 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "astro/apparent_place.h"
 #include "astro/astro_math.h"
 #include "astro/moon.h"
 #include "astro/nutation.h"
+#include "astro/planet_terms.h"
+#include "astro/precise_series.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "astro_orbits/earth_series_fixture.h"
@@ -224,6 +230,65 @@ TEST(PeerProcess, ArgumentsReachTheProgramUntouchedAndFailuresAreReported) {
   EXPECT_TRUE(RunProgram("/bin/echo", {"x"}, out, error, std::nan("")));
   EXPECT_TRUE(FindProgram("no-such-program-here").empty());
   EXPECT_EQ(FindProgram("sh").empty(), false);
+}
+
+// The precise series (PRECISE.CVA of the data folder in $CAELVISTA_DATA,
+// which caelvista-catalogs builds): topocentric apparent places of date at two
+// places, one instant every 97.3 days 1900-2050, on the peer's Delta T. The
+// Sun, the Moon and Mercury..Saturn within 1"; Uranus and Neptune within 2.5"
+// (the series themselves, fitted to an older ephemeris, are that far off).
+// A planet behind the Sun's disc is not counted.
+TEST_F(AgainstPeer, PreciseSeriesPlacesWithinAnArcsecond) {
+  const char* data = std::getenv("CAELVISTA_DATA");
+  auto terms = MakePlanetaryTerms();
+  std::string message;
+  if (data == nullptr || !LoadPlanetaryTerms(*terms, data) || !LoadPreciseSeries(*terms, data, message))
+    GTEST_SKIP() << "no PRECISE.CVA in $CAELVISTA_DATA " << message;
+  std::array<std::vector<double>, 11> arcsec;
+  const double first = JulianDay(1900, 1, 1.0), step = 97.3;
+  const int count = static_cast<int>((JulianDay(2051, 1, 1.0) - first) / step);
+  std::string error, details;
+  ASSERT_TRUE(ComparePlaces(peer_, *terms, 51.5, 0.1, first, count, step, arcsec, error, &details)) << error;
+  ASSERT_TRUE(ComparePlaces(peer_, *terms, -33.9, -18.4, first + 40.0, count, step, arcsec, error, &details))
+      << error;
+  // Each body's separations, leaving out the instants when a planet stands
+  // behind the Sun's disc: it cannot be seen there, and the peer bends its
+  // light by the part of the Sun's mass inside the ray's path, we by the whole.
+  SolarSystemOptions geometric;
+  geometric.highAccuracy = true;
+  std::array<std::vector<double>, 9> seen;
+  std::array<std::string, 9> worst;
+  std::istringstream lines(details);
+  std::string line;
+  int hidden = 0;
+  while (std::getline(lines, line)) {
+    double jd = 0, sep = 0;
+    int b = -1;
+    if (std::sscanf(line.c_str(), "%lf %d %*f %*f %lf", &jd, &b, &sep) != 3 || b < 0 || b > 8) continue;
+    if (b >= 2) {
+      EpochCaches caches;
+      const Instant at = InstantFromJulianDayTt(jd);
+      const SunPlace sun = SunPosition(geometric, *terms, caches, at, Observer{});
+      const PlanetPlace planet = PlanetPosition(geometric, *terms, caches, at, b - 2, Observer{});
+      if (planet.distance > sun.distance &&
+          SeparationArcsec(sun.ra, sun.dec, planet.ra, planet.dec) < 3600.0 * sun.diameter / 2.0) {
+        ++hidden;
+        continue;
+      }
+    }
+    auto& list = seen[static_cast<std::size_t>(b)];
+    if (list.empty() || sep > *std::max_element(list.begin(), list.end())) worst[static_cast<std::size_t>(b)] = line;
+    list.push_back(sep);
+  }
+  EXPECT_LE(hidden, 4);  // a few conjunctions of Mercury and Venus in 2 x 568 instants
+  const double limits[] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 2.5, 2.5};
+  static const char* const kNames[] = {"Sun",     "Moon",   "Mercury", "Venus",  "Mars",
+                                       "Jupiter", "Saturn", "Uranus",  "Neptune"};
+  for (std::size_t b = 0; b < std::size(limits); ++b) {
+    const Figures f = FiguresOf(seen[b]);
+    EXPECT_GE(f.count, 2 * count - 4) << kNames[b];
+    EXPECT_LE(f.max, limits[b]) << kNames[b] << ": " << worst[b];
+  }
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ bool BuildSkyCatalogues(const Sources& src, const std::string& outDir, BuildRepo
 // PINDEX.CVA, PTERMS.CVA.
 bool BuildPlanetaryTerms(const Sources& src, const std::string& outDir, BuildReport& report,
                          std::string& error);
+// PRECISE.CVA.
+bool BuildPreciseSeries(const Sources& src, const std::string& outDir, BuildReport& report,
+                        std::string& error);
 
 // images/NAME.png and images/CREDITS.txt: pictures of deep-sky objects for
 // the Image button; none (and true) when the source package is missing.

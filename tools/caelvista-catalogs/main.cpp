@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   const Part parts[] = {{"star catalogues", cvbuild::BuildStarCatalogues},
                         {"sky catalogues", cvbuild::BuildSkyCatalogues},
                         {"planetary terms", cvbuild::BuildPlanetaryTerms},
+                        {"precise series", cvbuild::BuildPreciseSeries},
                         {"object images", cvbuild::BuildObjectImages}};
   const auto start = std::chrono::steady_clock::now();
   for (const Part& p : parts) {

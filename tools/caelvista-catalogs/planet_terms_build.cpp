@@ -263,6 +263,53 @@ bool ParseVsopJs(const std::string& text, VsopBody& body, std::string& error) {
   return true;
 }
 
+int ElpSeries::TermCount() const {
+  int n = 0;
+  for (const auto& coordinate : series)
+    for (const auto& s : coordinate) n += static_cast<int>(s.size());
+  return n;
+}
+
+bool ParseElpJs(const std::string& text, ElpSeries& elp, std::string& error) {
+  elp = ElpSeries{};
+  JsValue root;
+  if (!ReadModule(text, root, error)) return false;
+  if (const JsValue* name = root.Find("name"); name != nullptr && name->kind == JsValue::Kind::String)
+    elp.name = name->text;
+  const auto numbers = [](const JsValue& v, std::size_t n) {
+    return v.kind == JsValue::Kind::Array && v.items.size() == n &&
+           std::all_of(v.items.begin(), v.items.end(),
+                       [](const JsValue& x) { return x.kind == JsValue::Kind::Number; });
+  };
+  const JsValue* w1 = root.Find("W1");
+  if (w1 == nullptr || !numbers(*w1, 5)) return (error = "W1 is not five numbers"), false;
+  for (std::size_t i = 0; i < 5; ++i) elp.w1[i] = w1->items[i].number;
+  static const char* const kCoordinates[] = {"L", "B", "R"};
+  for (std::size_t j = 0; j < 3; ++j) {
+    const JsValue* coordinate = root.Find(kCoordinates[j]);
+    if (coordinate == nullptr || coordinate->kind != JsValue::Kind::Object)
+      return (error = std::string("missing series ") + kCoordinates[j]), false;
+    for (std::size_t m = 0; m < coordinate->keys.size(); ++m) {
+      const std::string& key = coordinate->keys[m];
+      const JsValue& series = coordinate->values[m];
+      if (key.size() != 1 || key[0] < '0' || key[0] > '3')
+        return (error = std::string("power '") + key + "' of " + kCoordinates[j] + " outside 0..3"), false;
+      if (series.kind != JsValue::Kind::Array)
+        return (error = std::string(kCoordinates[j]) + key + " is not an array"), false;
+      auto& out = elp.series[j][static_cast<std::size_t>(key[0] - '0')];
+      for (const JsValue& row : series.items) {
+        if (!numbers(row, 6))
+          return (error = std::string("a term of ") + kCoordinates[j] + key + " is not six numbers"), false;
+        std::array<double, 6> r{};
+        for (std::size_t i = 0; i < 6; ++i) r[i] = row.items[i].number;
+        out.push_back(r);
+      }
+    }
+    if (elp.series[j][0].empty()) return (error = std::string("series ") + kCoordinates[j] + "0 is empty"), false;
+  }
+  return true;
+}
+
 namespace {
 
 constexpr double kDaysPerJulianYear = 365.25;

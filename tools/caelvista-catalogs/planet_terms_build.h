@@ -47,6 +47,22 @@ struct VsopBody {
 // another series type) fails with a one-line reason.
 bool ParseVsopJs(const std::string& text, VsopBody& body, std::string& error);
 
+// The ELP/MPP02 series as the same package ships them (data/elpMppDeFull.js):
+// the Moon's mean longitude W1 (radians, five coefficients of T^0..T^4) and
+// the series L, B (amplitudes in arcseconds) and R (km), objects keyed by the
+// power of T "0".."3", each an array of [A, f0, f1, f2, f3, f4] rows for
+// A*sin(f0 + f1 T + .. + f4 T^4). Fails with a one-line reason on anything
+// else (a missing series, a row of other than six numbers, a power outside
+// 0..3).
+struct ElpSeries {
+  std::string name;
+  std::array<double, 5> w1{};
+  // [coordinate L/B/R][power]: rows of six numbers.
+  std::array<std::array<std::vector<std::array<double, 6>>, 4>, 3> series;
+  int TermCount() const;
+};
+bool ParseElpJs(const std::string& text, ElpSeries& elp, std::string& error);
+
 // Worst errors of the truncated series, measured against the full series.
 struct SeriesError {
   int terms = 0;                  // terms kept

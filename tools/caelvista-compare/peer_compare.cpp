@@ -73,7 +73,8 @@ double SeparationArcsec(double ra1Hours, double dec1Deg, double ra2Hours, double
 
 bool ComparePlaces(const SwetestPeer& peer, const PlanetaryTerms& terms, double latitude,
                    double longitudeWest, double firstJdTt, int count, double stepDays,
-                   std::array<std::vector<double>, 10>& arcsec, std::string& error) {
+                   std::array<std::vector<double>, 11>& arcsec, std::string& error,
+                   std::string* details) {
   std::string out;
   if (!RunPeer(peer, PeerPlacesArguments(peer, firstJdTt, count, stepDays, latitude, longitudeWest),
                out, error))
@@ -83,6 +84,16 @@ bool ComparePlaces(const SwetestPeer& peer, const PlanetaryTerms& terms, double 
     error = peer.program + " gave no places";
     return false;
   }
+  // The peer's Delta T at the same instants: after the last observed year
+  // both sides predict it, differently, and the Moon's topocentric place
+  // moves 0.25" per second of it.
+  if (!RunPeer(peer, PeerDeltaTArguments(peer, firstJdTt, count, stepDays), out, error)) return false;
+  const std::vector<std::pair<double, double>> deltaT = ParsePeerDeltaT(out);
+  const auto peerDeltaT = [&](double jdTt) {
+    for (const auto& [jd, value] : deltaT)
+      if (std::fabs(jd - jdTt) < 1e-5) return value;
+    return std::nan("");
+  };
   SolarSystemOptions options;
   options.highAccuracy = options.nutation = options.aberration = options.lightTime =
       options.parallax = true;
@@ -91,10 +102,16 @@ bool ComparePlaces(const SwetestPeer& peer, const PlanetaryTerms& terms, double 
   observer.longitudeWest = longitudeWest;
   EpochCaches caches;
   double cachedJd = std::nan("");
-  Instant instant;
+  Instant instant, ownInstant;
   for (const PeerPlace& p : places) {
     if (p.jdTt != cachedJd) {
-      instant = InstantFromJulianDayTt(p.jdTt);
+      ownInstant = InstantFromJulianDayTt(p.jdTt);
+      instant = ownInstant;
+      if (const double dt = peerDeltaT(p.jdTt); std::isfinite(dt)) {
+        instant.deltaT = dt;
+        instant.jdUt = p.jdTt - dt / 86400.0;
+        instant.tUt = (instant.jdUt - kJulianDayJ2000) / 36525.0;
+      }
       InvalidateEpochCaches(caches);
       cachedJd = p.jdTt;
     }
@@ -107,13 +124,24 @@ bool ComparePlaces(const SwetestPeer& peer, const PlanetaryTerms& terms, double 
       const MoonPlace m = MoonPosition(options, terms, caches, instant, observer);
       ra = m.ra;
       dec = m.dec;
+      // And with our own Delta T.
+      EpochCaches own;
+      const MoonPlace o = MoonPosition(options, terms, own, ownInstant, observer);
+      arcsec[10].push_back(SeparationArcsec(o.ra, o.dec, p.raHours, p.decDeg));
     } else {
       const PlanetPlace q = PlanetPosition(options, terms, caches, instant, p.body - 2, observer);
       ra = q.ra;
       dec = q.dec;
     }
-    arcsec[static_cast<std::size_t>(p.body)].push_back(
-        SeparationArcsec(ra, dec, p.raHours, p.decDeg));
+    const double separation = SeparationArcsec(ra, dec, p.raHours, p.decDeg);
+    arcsec[static_cast<std::size_t>(p.body)].push_back(separation);
+    if (details != nullptr) {
+      const double dra = std::remainder(ra - p.raHours, 24.0) * 54000.0 * std::cos(DegToRad(dec));
+      char line[160];
+      std::snprintf(line, sizeof line, "%.5f %d %.2f %.2f %.3f %.3f %.3f\n", p.jdTt, p.body, latitude,
+                    longitudeWest, separation, dra, (dec - p.decDeg) * 3600.0);
+      *details += line;
+    }
   }
   return true;
 }
@@ -170,17 +198,18 @@ bool CompareRiseSet(const SwetestPeer& peer, const std::string& body, const Obse
 }
 
 std::string CompareReport(const SwetestPeer& peer, const PlanetaryTerms& terms, int firstYear,
-                          int lastPlaceYear, int lastRiseSetYear, std::string& error) {
+                          int lastPlaceYear, int lastRiseSetYear, std::string& error,
+                          std::string* details) {
   struct Site {
     double latitude, longitudeWest, zone;
   };
   const Site sites[] = {{0.0, -30.0, -2.0},  {30.0, 97.7, 6.0},      {51.5, 0.1, 0.0},
                         {60.0, -24.9, -2.0}, {-45.0, -170.5, -11.0}, {-33.9, -18.4, -1.0}};
   std::string report;
-  char buffer[256];
+  char buffer[512];
 
   // Places: one peer run a site, an instant every 29.7 days.
-  std::array<std::vector<double>, 10> arcsec;
+  std::array<std::vector<double>, 11> arcsec;
   const double firstJd = JulianDay(firstYear, 1, 1.0);
   const double endJd = JulianDay(lastPlaceYear + 1, 1, 1.0);
   constexpr double kPlaceStepDays = 29.7;
@@ -189,17 +218,20 @@ std::string CompareReport(const SwetestPeer& peer, const PlanetaryTerms& terms, 
     // Each site starts on a different day of the month, so the Moon's phases vary.
     if (!ComparePlaces(peer, terms, sites[s].latitude, sites[s].longitudeWest,
                        firstJd + 3.3 * static_cast<double>(s), count, kPlaceStepDays, arcsec,
-                       error))
+                       error, details))
       return {};
   }
-  static const char* const kPeerBodies[] = {"Sun",     "Moon",   "Mercury", "Venus",   "Mars",
-                                            "Jupiter", "Saturn", "Uranus",  "Neptune", "Pluto"};
+  static const char* const kPeerBodies[] = {
+      "Sun",    "Moon",    "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune",
+      "Pluto",  "Moon (our Delta T)"};
   std::snprintf(buffer, sizeof buffer,
                 "Topocentric apparent places of date, %d-%d, %zu sites, arcseconds\n"
+                "(Delta T as the peer's, so that its prediction after the observed years is\n"
+                "no difference; the last line: the Moon with our own Delta T)\n"
                 "%-22s %6s %9s %9s %9s\n",
                 firstYear, lastPlaceYear, std::size(sites), "body", "n", "median", "95%", "max");
   report += buffer;
-  for (std::size_t b = 0; b < 10; ++b) report += Line(kPeerBodies[b], FiguresOf(arcsec[b]), 2);
+  for (std::size_t b = 0; b < 11; ++b) report += Line(kPeerBodies[b], FiguresOf(arcsec[b]), 2);
 
   // Rise and set: six days in January, April, July and October of every
   // tenth year at each site.
@@ -219,6 +251,7 @@ std::string CompareReport(const SwetestPeer& peer, const PlanetaryTerms& terms, 
       {"Mercury", "2", 0},       {"Venus", "3", 1},       {"Mars", "4", 2},
       {"Jupiter", "5", 3},       {"Saturn", "6", 4},      {"Uranus", "7", 5},
       {"Neptune", "8", 6},       {"Sirius", "Sirius", -2}};
+  if (lastRiseSetYear < firstYear) return report;  // places only
   std::vector<RiseSetMatch> matches(std::size(bodies));
   int sitesDays = 0;
   for (int year = firstYear; year <= lastRiseSetYear; year += 10) {

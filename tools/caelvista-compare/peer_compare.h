@@ -27,11 +27,13 @@ double SeparationArcsec(double ra1Hours, double dec1Deg, double ra2Hours, double
 
 // Our topocentric apparent places of date (high accuracy, every correction
 // on) against the peer's at `count` TT instants from firstJdTt, stepDays
-// apart, for an observer at sea level. arcsec[b] collects the separations of
-// the peer's body b (0 Sun, 1 Moon, 2 Mercury .. 9 Pluto).
+// apart, for an observer at sea level, on the peer's Delta T. arcsec[b]
+// collects the separations of the peer's body b (0 Sun, 1 Moon, 2 Mercury ..
+// 9 Pluto); arcsec[10] the Moon's on our own Delta T.
 bool ComparePlaces(const SwetestPeer& peer, const PlanetaryTerms& terms, double latitude,
                    double longitudeWest, double firstJdTt, int count, double stepDays,
-                   std::array<std::vector<double>, 10>& arcsec, std::string& error);
+                   std::array<std::vector<double>, 11>& arcsec, std::string& error,
+                   std::string* details = nullptr);
 
 // One local day's rise and set, as one of our searches gives it.
 using DayRiseSet = std::function<RiseSetResult(const DateTime& localDate)>;
@@ -51,8 +53,13 @@ bool CompareRiseSet(const SwetestPeer& peer, const std::string& body, const Obse
 
 // The whole comparison as text, one body a line: places over
 // [firstYear, lastPlaceYear] and rise/set over [firstYear, lastRiseSetYear]
-// at latitudes up to 60 degrees. `terms` must hold the planetary series.
+// at latitudes up to 60 degrees (a last rise/set year before the first:
+// places only). `terms` must hold the planetary series (and the precise
+// series when they are to be measured).
+// With `details`, one line per place is added to it: "JD_TT body latitude
+// longitudeWest separation dRA*cos(dec) dDec" (arcseconds, ours - peer).
 std::string CompareReport(const SwetestPeer& peer, const PlanetaryTerms& terms, int firstYear,
-                          int lastPlaceYear, int lastRiseSetYear, std::string& error);
+                          int lastPlaceYear, int lastRiseSetYear, std::string& error,
+                          std::string* details = nullptr);
 
 }  // namespace cv

@@ -72,6 +72,29 @@ std::vector<std::string> PeerPlacesArguments(const SwetestPeer& peer, double fir
   return a;
 }
 
+std::vector<std::string> PeerDeltaTArguments(const SwetestPeer& peer, double firstJdTt, int count,
+                                             double stepDays) {
+  std::vector<std::string> a = Common(peer);
+  a.insert(a.end(), {"-bj" + Number(firstJdTt, 6), "-n" + std::to_string(std::max(1, count)),
+                     "-s" + Number(stepDays, 6), "-pq", "-fJl", "-head"});
+  return a;
+}
+
+std::vector<std::pair<double, double>> ParsePeerDeltaT(const std::string& text) {
+  std::vector<std::pair<double, double>> out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string jd, value, extra;
+    double j = 0, v = 0;
+    if (!(fields >> jd >> value) || (fields >> extra) || !ParseNumber(jd, j) || !ParseNumber(value, v))
+      continue;
+    out.emplace_back(j, v);
+  }
+  return out;
+}
+
 std::vector<PeerPlace> ParsePeerPlaces(const std::string& text) {
   std::vector<PeerPlace> places;
   std::istringstream lines(text);

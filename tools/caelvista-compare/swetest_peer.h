@@ -18,6 +18,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ std::vector<std::string> PeerPlacesArguments(const SwetestPeer& peer, double fir
                                              double longitudeWest);
 // Lines that do not read as "JD body ra dec" are skipped.
 std::vector<PeerPlace> ParsePeerPlaces(const std::string& text);
+
+// The peer's Delta T (TT - UT, seconds) at the same TT instants as
+// PeerPlacesArguments: `-pq -fJl`, lines "JD deltaT".
+std::vector<std::string> PeerDeltaTArguments(const SwetestPeer& peer, double firstJdTt, int count,
+                                             double stepDays);
+// JD (TT) -> Delta T in seconds, in the order given; other lines skipped.
+std::vector<std::pair<double, double>> ParsePeerDeltaT(const std::string& text);
 
 // A rise or set the peer gave, UT Julian Day.
 struct PeerEvent {

@@ -9,6 +9,7 @@
 #include "astro/coordinates.h"
 #include "astro/epoch_cache.h"
 #include "astro/orbits.h"
+#include "astro/precise_series.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "chart/body_positions.h"
@@ -158,6 +159,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   jsun["dec_deg"] = Number(sun.dec);
   jsun["distance_au"] = Number(sun.distance);
   jsun["diameter_deg"] = Number(sun.diameter);
+  jsun["theory"] = PlaceTheory(options, terms, -2);
   Horizontal(jsun, s, ut, sun.ra, sun.dec);
 
   const MoonPlace moon = MoonPosition(options, terms, caches, instant, observer);
@@ -168,6 +170,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   jmoon["diameter_deg"] = Number(moon.diameter);
   jmoon["parallax_deg"] = Number(moon.parallax);
   jmoon["phase_angle_deg"] = Number(moon.phaseAngle);
+  jmoon["theory"] = PlaceTheory(options, terms, -1);
   Horizontal(jmoon, s, ut, moon.ra, moon.dec);
 
   Json& planets = j["planets"] = Json::array();
@@ -182,6 +185,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
     jp["illuminated_fraction"] = Number(p.illuminatedFraction);
     jp["magnitude"] = Number(p.magnitude);
     jp["outside_series_range"] = p.outsideSeriesRange;
+    jp["theory"] = PlaceTheory(options, terms, k);
     Horizontal(jp, s, ut, p.ra, p.dec);
     planets.push_back(std::move(jp));
   }
@@ -233,6 +237,9 @@ bool RunEphem(const EphemRequest& r, std::string& json, std::string& error) {
   if (!r.dataDir.empty() && !CheckDataFolder(r.dataDir, error)) return false;
   auto terms = MakePlanetaryTerms();
   LoadPlanetaryTerms(*terms, r.dataDir);  // without the series: low accuracy, as in the program
+  std::string refused;
+  if (!LoadPreciseSeries(*terms, r.dataDir, refused) && !refused.empty())
+    std::fprintf(stderr, "caelvista-ephem: %s; the shorter series are used\n", refused.c_str());
   const DateTime given = r.instant.time.value_or(DateTime{});
   const DateTime ut = r.instant.isLocal ? LocalToUniversal(given, s.timeZone, s.daylightSaving != 0) : given;
   json = EphemJson(s, *terms, ut, r.star);
