@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libfreetype-dev libfontconfig-dev zlib1g-dev
           xvfb xdotool openbox x11-utils x11-apps imagemagick
           poppler-utils fonts-dejavu-core
-          indi-bin socat iproute2
+          indi-bin libindi-dev socat iproute2
           libcli11-dev nlohmann-json3-dev swetest swe-basic-data)
 missing=()
 for p in "${packages[@]}"; do
