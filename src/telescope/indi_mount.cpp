@@ -227,6 +227,12 @@ class IndiMount::Client final : public INDI::BaseClient {
  protected:
   // ---- The library's thread.
 
+  void newDevice(INDI::BaseDevice dev) override {
+    std::lock_guard lock(mutex_);
+    if (devices_.size() < kMaxMessages) devices_.push_back(dev.getDeviceName());
+    Notify();
+  }
+
   void newProperty(INDI::Property p) override { Take(p); }
   void updateProperty(INDI::Property p) override { Take(p); }
 
@@ -416,8 +422,17 @@ class IndiMount::Client final : public INDI::BaseClient {
     });
     if (cancel_ || status_.link != IndiLink::kConnecting) return;
     if (status_.telescopes.empty()) {
+      std::string why;
+      if (devices_.empty()) {
+        why = "The server at " + where + " sent no INDI device within " + Seconds(listTimeoutMs) +
+              " (is it an INDI server?).";
+      } else {
+        std::string names;
+        for (const auto& d : devices_) names += (names.empty() ? "" : ", ") + d;
+        why = "The INDI server at " + where + " has no telescope (its devices: " + names + ").";
+      }
       lock.unlock();
-      Fail("The INDI server at " + where + " listed no telescope within " + Seconds(listTimeoutMs) + ".");
+      Fail(why);
       return;
     }
     changed_.wait_for(lock, std::chrono::milliseconds(kListSettleMs), [this] { return cancel_; });
@@ -483,6 +498,7 @@ class IndiMount::Client final : public INDI::BaseClient {
   std::mutex sendMutex_;
   IndiMountStatus status_;
   std::deque<std::string> messages_;
+  std::vector<std::string> devices_;  // every device the server named
   std::uint64_t version_ = 0;
   bool deviceConnected_ = false, connectionAlert_ = false;
   bool cancel_ = false, closing_ = false;

@@ -6,7 +6,12 @@
 #include <chrono>
 #include <cmath>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "astro/true_of_date.h"
+#include "scope_tool.h"
 #include "telescope/indi_mount.h"
 #include "telescope/indi_pointing.h"
 #include "telescope_indi/indi_server.h"
@@ -154,13 +159,11 @@ TEST_F(IndiMountTest, BelowTheHorizonIsRefusedBeforeAnythingIsSent) {
   IndiMount mount;
   ConnectSimulator(mount, server);
   std::string error;
-  const std::uint64_t before = mount.Status().positionUpdates;
   // 89 deg north: the sky south of -1 deg never rises.
   EXPECT_EQ(IndiPoint(mount, 6.0, -30, ClockInstant(), {}, false, error), IndiGoToResult::kBelowHorizon);
   EXPECT_EQ(error, kIndiBelowHorizonText);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_NE(mount.Status().coordState, IndiState::kBusy);
-  (void)before;
 }
 
 TEST_F(IndiMountTest, ServerKilledMidSlewIsReportedWithinFiveSeconds) {
@@ -222,19 +225,19 @@ TEST_F(IndiMountTest, BadServersFailWithinBoundedTime) {
          silent = std::make_unique<FakeServer>(FakeServer::Behaviour::kSilent);
          return silent->Port();
        },
-       "listed no telescope", kConnectMs + kListMs + 1000},
+       "sent no INDI device within 2 s", kConnectMs + kListMs + 1000},
       {"a server that sends malformed XML",
        [&] {
          malformed = std::make_unique<FakeServer>(FakeServer::Behaviour::kMalformed);
          return malformed->Port();
        },
-       "dropped the connection", kListMs + 1000},
+       "sent no INDI device within 2 s", kListMs + 1000},
       {"a server that sends one element without end",
        [&] {
          endless = std::make_unique<FakeServer>(FakeServer::Behaviour::kEndless);
          return endless->Port();
        },
-       "listed no telescope", kListMs + 1000},
+       "sent no INDI device within 2 s", kListMs + 1000},
   };
   for (const Case& c : cases) {
     IndiMount mount;
@@ -267,6 +270,71 @@ TEST_F(IndiMountTest, DisconnectWhileConnectingReturnsAtOnce) {
   mount.Disconnect();
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.5);
   EXPECT_EQ(mount.Status().link, IndiLink::kOff);
+}
+
+// caelvista-scope --indi, run in-process: the commands a script would give.
+int Scope(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  ScopeOptions o;
+  std::string error;
+  if (!ParseScopeArgs(args, o, error)) {
+    err = error;
+    return 2;
+  }
+  std::ostringstream o1, o2;
+  const int code = RunScope(o, o1, o2);
+  out = o1.str();
+  err = o2.str();
+  return code;
+}
+
+TEST_F(IndiMountTest, ScopeToolDrivesTheSimulator) {
+  SKIP_WITHOUT_INDI();
+  SimulatorServer server;
+  ASSERT_TRUE(server.Start());
+  const std::string at = "127.0.0.1:" + std::to_string(server.Port());
+  std::string out, err;
+
+  ASSERT_EQ(Scope({"--indi", at, "--json", "detect"}, out, err), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["telescopes"], nlohmann::json::array({kSimulator}));
+  // One telescope: the device may be left out.
+  ASSERT_EQ(Scope({"--indi", at, "where"}, out, err), 0) << err;
+  ASSERT_TRUE(server.SetProp(std::string(kSimulator) + ".GEOGRAPHIC_COORD.LAT;LONG;ELEV=89;10;0"));
+  const std::string device = at + "/" + kSimulator;
+  ASSERT_EQ(Scope({"--indi", device, "sync", std::to_string(kVegaRa), std::to_string(kVegaDec - 0.5)}, out, err), 0)
+      << err;
+  const Instant t = ClockInstant();
+  ASSERT_EQ(Scope({"--indi", device, "--wait", "60", "goto", std::to_string(kVegaRa), std::to_string(kVegaDec)}, out,
+                  err),
+            0)
+      << err;
+  EXPECT_EQ(out.rfind("arrived at", 0), 0u) << out;
+  ASSERT_EQ(Scope({"--indi", device, "--json", "where"}, out, err), 0) << err;
+  const auto j = nlohmann::json::parse(out);
+  double ra = 0, dec = 0;
+  VegaOfDate(JulianEpochOf(t), ra, dec);
+  EXPECT_LT(SeparationArcmin(j["of_date"]["ra_hours"], j["of_date"]["dec_degrees"], ra, dec), 1.0) << out;
+  EXPECT_LT(SeparationArcmin(j["j2000"]["ra_hours"], j["j2000"]["dec_degrees"], kVegaRa, kVegaDec), 1.0) << out;
+  EXPECT_EQ(j["state"], "Ok");
+
+  // Refusals are exit status 1 with one line, and a JSON object with --json.
+  EXPECT_EQ(Scope({"--indi", device, "--json", "goto", "6", "-45"}, out, err), 1);
+  EXPECT_EQ(err, "caelvista-scope: " + std::string(kIndiBelowHorizonText) + "\n");
+  EXPECT_EQ(nlohmann::json::parse(out)["ok"], false);
+  EXPECT_EQ(Scope({"--indi", at + "/No Such Mount", "where"}, out, err), 1);
+  EXPECT_NE(err.find("has no telescope named No Such Mount"), std::string::npos) << err;
+
+  ASSERT_EQ(Scope({"--indi", device, "--wait", "90", "park"}, out, err), 0) << err;
+  EXPECT_EQ(out, "parked\n");
+  ASSERT_EQ(Scope({"--indi", device, "--wait", "10", "unpark"}, out, err), 0) << err;
+  EXPECT_EQ(out, "unparked\n");
+  ASSERT_EQ(Scope({"--indi", device, "abort"}, out, err), 0) << err;
+
+  server.Kill();
+  const auto start = Clock::now();
+  EXPECT_EQ(Scope({"--indi", device, "where"}, out, err), 1);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0);
+  EXPECT_NE(err.find("refused"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace

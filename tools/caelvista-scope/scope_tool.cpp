@@ -37,7 +37,8 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
                  o.useIndi = true;
                  return true;
                });
-  cli.AddNumber("--epoch", "YEAR", "equinox of date as a decimal year, -4000..10000 (default: the computer's clock)",
+  cli.AddNumber("--epoch", "YEAR", "--port: equinox of date as a decimal year, -4000..10000 (default: the computer's clock, which --indi "
+                "always takes)",
                 -4000, 10000, o.epoch);
   cli.AddFlag("--dst", "set-site: daylight saving time is in force", o.daylightSaving);
   cli.AddFlag("--json", "results as one JSON object", o.json);
