@@ -23,21 +23,19 @@ using indi_test::FakeServer;
 using indi_test::SimulatorServer;
 using Clock = std::chrono::steady_clock;
 
-std::string g_skip;
-
 class PrivateNetwork : public ::testing::Environment {
  public:
   void SetUp() override {
     for (const char* p : {"indiserver", "indi_simulator_telescope", "indi_setprop"})
-      if (!indi_test::OnPath(p)) g_skip = std::string(p) + " is not installed";
+      if (!indi_test::OnPath(p)) indi_test::g_skip = std::string(p) + " is not installed";
     std::string why;
-    if (g_skip.empty() && !indi_test::EnterPrivateNetwork(why)) g_skip = why;
+    if (indi_test::g_skip.empty() && !indi_test::EnterPrivateNetwork(why)) indi_test::g_skip = why;
   }
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
 
 #define SKIP_WITHOUT_INDI() \
-  if (!g_skip.empty()) GTEST_SKIP() << g_skip
+  if (!indi_test::g_skip.empty()) GTEST_SKIP() << indi_test::g_skip
 
 constexpr const char* kSimulator = "Telescope Simulator";
 // Vega, mean place J2000.0 (Hipparcos): 18h36m56.336s +38d47'01.28".

@@ -28,6 +28,10 @@ namespace indi_test {
 
 namespace fs = std::filesystem;
 
+// Why the INDI tests cannot run here ("" when they can), set once before
+// the first test.
+inline std::string g_skip;
+
 inline bool WriteFile(const char* path, const std::string& text) {
   std::ofstream f(path);
   f << text;
