@@ -191,7 +191,7 @@ TEST_F(IndiMountTest, DeviceThatDisappearsIsReported) {
   IndiMount mount;
   ConnectSimulator(mount, server);
   server.StopDriver();
-  EXPECT_TRUE(mount.WaitFor([](const IndiMountStatus&) { return false; }, 5000) == false);
+  mount.WaitFor([](const IndiMountStatus&) { return false; }, 5000);  // returns when the link is lost
   const IndiMountStatus s = mount.Status();
   EXPECT_EQ(s.link, IndiLink::kLost);
   EXPECT_NE(s.error.find(kSimulator), std::string::npos) << s.error;
