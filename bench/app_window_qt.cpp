@@ -22,6 +22,12 @@
 #include <memory>
 #include <regex>
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <thread>
+
+#include "app/command_ids.h"
 #include "app/startup.h"
 #include "app/ui/main_window.h"
 #include "platform/quiet_messages.h"
@@ -191,6 +197,97 @@ void AnimationStep(benchmark::State& state) {
   state.counters["year"] = s.timeYear;
 }
 BENCHMARK(AnimationStep)->Unit(benchmark::kMillisecond);
+
+// Connects the window's telescope to the INDI server named by
+// CAELVISTA_INDI_SERVER through the Connect to INDI Server command.
+bool ConnectMount(Window& w, benchmark::State& state) {
+  const char* server = std::getenv("CAELVISTA_INDI_SERVER");
+  IndiAddress address;
+  std::string error;
+  if (!server || !ParseIndiAddress(server, address, error)) {
+    state.SkipWithError("set CAELVISTA_INDI_SERVER to HOST:PORT/DEVICE of an INDI server");
+    return false;
+  }
+  TelescopeController& scope = w.window->Telescope();
+  scope.TestHooks().indiConnect = [&](IndiConnectDialog& d) {
+    d.findChild<QLineEdit*>("host")->setText(QString::fromStdString(address.host));
+    d.findChild<QLineEdit*>("port")->setText(QString::number(address.port));
+    d.StartConnect();
+    for (int i = 0; i < 200 && d.Devices()->count() == 0; ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto found = d.Devices()->findItems(QString::fromStdString(address.device), Qt::MatchExactly);
+    if (!found.isEmpty()) d.Devices()->setCurrentItem(found.front());
+    d.accept();
+    for (int i = 0; i < 400 && d.result() != QDialog::Accepted; ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return d.result() == QDialog::Accepted;
+  };
+  scope.OnCommand(cmd::kConnectIndi);
+  if (scope.Mode() != static_cast<int>(TelescopeMode::kIndi)) {
+    state.SkipWithError("the INDI mount did not connect");
+    return false;
+  }
+  return true;
+}
+
+// Keeps the mount slewing between two places high in the sky so it reports
+// its position on every poll.
+void KeepSlewing(Window& w, int& leg) {
+  const IndiMountStatus& s = w.window->Telescope().Session().MountStatus();
+  if (s.coordState == IndiState::kBusy) return;
+  const double ra = leg % 2 ? 18.6 : 14.3, dec = leg % 2 ? 38.8 : 70.0;
+  w.window->Telescope().CenterScope(ra, dec);
+  ++leg;
+}
+
+void RedrawWhileMountReports(benchmark::State& state) {
+  const std::unique_ptr<Window> started = StartedWindow(state);
+  if (!started || !ConnectMount(*started, state)) return;
+  Window& w = *started;
+  w.settings->settings.trackTelescope = 0;  // the chart stays where it is
+  int leg = 0;
+  const std::uint64_t before = w.window->Telescope().Session().MountStatus().positionUpdates;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeepSlewing(w, leg);
+    w.window->Tick();  // the poll: the marker follows the mount
+    state.ResumeTiming();
+    w.window->RedrawChart();
+  }
+  state.counters["position_reports"] =
+      static_cast<double>(w.window->Telescope().Session().MountStatus().positionUpdates - before);
+}
+BENCHMARK(RedrawWhileMountReports)->Unit(benchmark::kMillisecond);
+
+void AnimationStepWhileMountReports(benchmark::State& state) {
+  const std::unique_ptr<Window> started = StartedWindow(state);
+  if (!started || !ConnectMount(*started, state)) return;
+  Window& w = *started;
+  Settings& s = w.settings->settings;
+  s.manualTime = 1;
+  s.manualStepUnit = 0;
+  s.timeStepIndex = 12;  // one day
+  s.animationDelay = 0;
+  s.trailsOn = 1;
+  s.animating = 1;
+  s.trackTelescope = 0;
+  int leg = 0;
+  const std::uint64_t before = w.window->Telescope().Session().MountStatus().positionUpdates;
+  for (auto _ : state) {
+    if (s.timeYear > 2500) s.timeYear = 1994;
+    state.PauseTiming();
+    KeepSlewing(w, leg);
+    state.ResumeTiming();
+    w.window->Tick();
+  }
+  state.counters["position_reports"] =
+      static_cast<double>(w.window->Telescope().Session().MountStatus().positionUpdates - before);
+}
+BENCHMARK(AnimationStepWhileMountReports)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cv

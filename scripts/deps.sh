@@ -4,12 +4,12 @@
 #   bash scripts/deps.sh        that, and what the tests, the benchmarks and their peers need
 set -euo pipefail
 # Building and running: the compiler and build tools, Qt, the libraries the
-# program links, the chart's font, the image viewer's launcher and the time
+# program links (the INDI client library among them), the chart's font, the image viewer's launcher and the time
 # zones. (scripts/fetch-sources.sh installs npm when it is missing.)
 run_packages=(build-essential cmake ninja-build ccache pkg-config
               qt6-base-dev qt6-serialport-dev libsqlite3-dev
               libfreetype-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core
-              libcli11-dev nlohmann-json3-dev xdg-utils tzdata)
+              libcli11-dev nlohmann-json3-dev libindi-dev xdg-utils tzdata)
 # Tests: GoogleTest and Google Benchmark, clang with its sanitizer and fuzzer
 # runtime, the X server test's tools, the PDF and image tools, the telescope
 # peers (INDI, socat), the peer ephemeris, and the packaging checks.

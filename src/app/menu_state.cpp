@@ -28,7 +28,7 @@ constexpr int kMenuIds[] = {
     127, 128, 172, 173, 210, 211, 216, 217, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187,
     188, 302, 125, 126, 227, 174, 175, 176, 129,
     // Miscellaneous
-    242, 240, 246, 247, 248, 249, 250, 251, 252, 253, 258, 259, 260, 254, 255, 239,
+    242, 240, 246, 247, 303, 248, 249, 250, 251, 252, 253, 258, 259, 260, 254, 255, 239,
     // Help
     101, 197, 234};
 
@@ -51,7 +51,7 @@ const SubsystemRow kSubsystemRows[] = {
     {Subsystem::kImageViewer, {cmd::kShowImagesSetup}},
     {Subsystem::kPrinting, {cmd::kPrintChart, cmd::kPrinterSetup}},
     {Subsystem::kTelescope,
-     {cmd::kEnableLx200, cmd::kEnableEncoder, cmd::kScopeShowPosition, cmd::kScopeShowCoordinates,
+     {cmd::kEnableLx200, cmd::kEnableEncoder, cmd::kConnectIndi, cmd::kScopeShowPosition, cmd::kScopeShowCoordinates,
       cmd::kTrackTelescope, cmd::kTelescopeControl, cmd::kSetScopeTime, cmd::kSetScopeLocation,
       cmd::kSetEncoderResolution, cmd::kAlignStar1, cmd::kAlignStar2, cmd::kGeneralSettings,
       cmd::kEncoderSettings, cmd::kTelescopeKey}},
@@ -200,25 +200,30 @@ MenuState UpdateMenuState(const MenuInputs& in) {
   struct TelescopeRow {
     int id;
     std::string_view text;
-    bool enabled[3];  // nothing, LX200, encoder interface
+    bool enabled[4];  // nothing, LX200, encoder interface, INDI mount
   };
   static constexpr TelescopeRow kTelescopeRows[] = {
-      {cmd::kEnableLx200, "Enable Meade LX200", {true, true, false}},
-      {cmd::kEnableEncoder, "Enable/Align Encoder Interface", {true, false, true}},
-      {cmd::kTelescopeControl, "LX200 Control", {true, true, false}},
-      {cmd::kSetScopeTime, "Set LX200 Time", {false, true, false}},
-      {cmd::kSetScopeLocation, "Set LX200 Geographic Location", {false, true, false}},
-      {cmd::kGeneralSettings, "General Settings...", {true, false, false}},
-      {cmd::kEncoderSettings, "Encoder Interface Settings...", {true, false, false}},
-      {cmd::kSetEncoderResolution, "Set Encoder Interface Resolution", {true, false, false}},
+      {cmd::kEnableLx200, "Enable Meade LX200", {true, true, false, false}},
+      {cmd::kEnableEncoder, "Enable/Align Encoder Interface", {true, false, true, false}},
+      {cmd::kConnectIndi, "Connect to INDI Server...", {true, false, false, true}},
+      {cmd::kTelescopeControl, "LX200 Control", {true, true, false, true}},
+      {cmd::kSetScopeTime, "Set LX200 Time", {false, true, false, false}},
+      {cmd::kSetScopeLocation, "Set LX200 Geographic Location", {false, true, false, false}},
+      {cmd::kGeneralSettings, "General Settings...", {true, false, false, false}},
+      {cmd::kEncoderSettings, "Encoder Interface Settings...", {true, false, false, false}},
+      {cmd::kSetEncoderResolution, "Set Encoder Interface Resolution", {true, false, false, false}},
   };
-  const int mode = in.telescopeMode == 1 || in.telescopeMode == 2 ? in.telescopeMode : 0;
+  const int mode = in.telescopeMode >= 1 && in.telescopeMode <= 3 ? in.telescopeMode : 0;
   for (const TelescopeRow& row : kTelescopeRows) {
     item(row.id).text = row.text;
     item(row.id).enabled = row.enabled[mode];
   }
   check(cmd::kEnableLx200, mode == 1);
   check(cmd::kEnableEncoder, mode == 2);
+  if (mode == 3) {
+    item(cmd::kConnectIndi).text = "Disconnect INDI Server";
+    item(cmd::kTelescopeControl).text = "Telescope Control";
+  }
 
   // The step line (an information line; choosing it does nothing).
   item(cmd::kCurrentStep).text = StepMenuText(s);

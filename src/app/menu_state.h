@@ -53,7 +53,7 @@ struct MenuInputs {
   const Settings& settings;
   bool undoAvailable = false;
   bool planetaryTermsPresent = false;
-  int telescopeMode = 0;  // 0 nothing enabled, 1 LX200, 2 encoder interface
+  int telescopeMode = 0;  // 0 nothing enabled, 1 LX200, 2 encoder interface, 3 INDI mount
   SubsystemAvailability available{};
 };
 

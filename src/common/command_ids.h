@@ -128,6 +128,7 @@ inline constexpr int kSunMoonData = 242;
 inline constexpr int kJulianDate = 240;
 inline constexpr int kEnableLx200 = 246;
 inline constexpr int kEnableEncoder = 247;
+inline constexpr int kConnectIndi = 303;
 inline constexpr int kScopeShowPosition = 248;
 inline constexpr int kScopeShowCoordinates = 249;
 inline constexpr int kTrackTelescope = 250;

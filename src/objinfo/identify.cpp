@@ -229,7 +229,7 @@ void PrecessToDate(double& ra, double& dec, const DateTime& ut) {
 }
 
 TelescopeButtons TelescopeButtonStates(int mode, bool twoStar) {
-  if (mode != 1 && mode != 2) return {};
+  if (mode != 1 && mode != 2 && mode != 3) return {};
   return {true, !(mode == 2 && twoStar)};
 }
 

@@ -6,6 +6,7 @@
 
 #include "astro/precession.h"
 #include "common/sky_codes.h"
+#include "telescope/indi_pointing.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -82,6 +83,19 @@ void SilenceAxesInRange(EncoderTarget& t) {
   if (t.within2) t.beep2 = false;
 }
 
+Instant TelescopeHost::ClockNow() { return ClockInstant(); }
+
+int IndiRateForPanel(int panelRate, int rateCount) {
+  if (rateCount <= 0) return -1;
+  const int last = rateCount - 1;
+  switch (panelRate) {
+    case panel_id::kRateGuide: return 0;
+    case panel_id::kRateCentre: return (last + 1) / 3;
+    case panel_id::kRateFind: return (2 * last + 1) / 3;
+    default: return last;
+  }
+}
+
 TelescopeSession::TelescopeSession(Settings& settings, TelescopeHost& host) : settings_(settings), host_(host) {}
 
 TelescopeSession::~TelescopeSession() = default;
@@ -94,7 +108,52 @@ EncoderAxes TelescopeSession::Axes() const {
 }
 
 void TelescopeSession::Send(std::string_view text) {
+  if (mode_ == TelescopeMode::kIndi) {
+    SendIndi(text);
+    return;
+  }
   if (link_) link_->SendText(text);
+}
+
+// The panel speaks the LX200 motion words; on an INDI mount each is the
+// matching property. The focuser is a device of its own there: its words
+// are dropped.
+void TelescopeSession::SendIndi(std::string_view text) {
+  if (!indi_) return;
+  struct Motion {
+    std::string_view text;
+    IndiDirection direction;
+    bool start;
+  };
+  static constexpr Motion kMotions[] = {
+      {kLx200MoveNorth, IndiDirection::kNorth, true}, {kLx200MoveSouth, IndiDirection::kSouth, true},
+      {kLx200MoveEast, IndiDirection::kEast, true},   {kLx200MoveWest, IndiDirection::kWest, true},
+      {kLx200StopNorth, IndiDirection::kNorth, false}, {kLx200StopSouth, IndiDirection::kSouth, false},
+      {kLx200StopEast, IndiDirection::kEast, false},   {kLx200StopWest, IndiDirection::kWest, false},
+  };
+  struct Rate {
+    std::string_view text;
+    int panelRate;
+  };
+  static constexpr Rate kRates[] = {{kLx200RateSlew, panel_id::kRateSlew},
+                                    {kLx200RateFind, panel_id::kRateFind},
+                                    {kLx200RateCentre, panel_id::kRateCentre},
+                                    {kLx200RateGuide, panel_id::kRateGuide}};
+  std::string error;
+  bool ok = true;
+  if (text == kLx200StopAllText) {
+    ok = indi_->StopMotion(error);
+  } else {
+    for (const Motion& m : kMotions)
+      if (text == m.text) ok = indi_->Move(m.direction, m.start, error);
+    for (const Rate& r : kRates) {
+      if (text != r.text) continue;
+      const int index = IndiRateForPanel(r.panelRate, static_cast<int>(indi_->Status().slewRates.size()));
+      if (index >= 0) ok = indi_->SetSlewRate(index, error);
+    }
+  }
+  // A lost connection is reported once, by the poll.
+  if (!ok && indi_->Status().link == IndiLink::kDevice) host_.ShowWarning("The mount refused: " + error);
 }
 
 void TelescopeSession::Wait(int ms) { BusyWait(ms); }
@@ -103,13 +162,23 @@ bool TelescopeSession::OnCommand(int id) {
   switch (id) {
     case cmd::kEnableLx200: ToggleLx200(); break;
     case cmd::kEnableEncoder: ToggleEncoder(); break;
+    case cmd::kConnectIndi:
+      if (mode_ == TelescopeMode::kIndi) {
+        EndIndi();
+      } else if (mode_ != TelescopeMode::kNone) {
+        host_.Beep();
+      } else {
+        ConnectIndi(false);
+      }
+      break;
     case cmd::kScopeShowPosition:
     case cmd::kTrackTelescope: break;  // the flag is all; the next poll uses it
     case cmd::kScopeShowCoordinates:
       if (mode_ != TelescopeMode::kNone) OpenCoordinates(settings_.scopeShowCoordinates != 0);
       break;
     case cmd::kTelescopeControl:
-      if (mode_ == TelescopeMode::kLx200) OpenControlPanel(settings_.scopeControlPanel != 0);
+      if (mode_ == TelescopeMode::kLx200 || mode_ == TelescopeMode::kIndi)
+        OpenControlPanel(settings_.scopeControlPanel != 0);
       break;
     case cmd::kSetScopeTime:
       if (mode_ != TelescopeMode::kLx200) {
@@ -178,6 +247,78 @@ void TelescopeSession::ToggleLx200() {
   if (settings_.scopeControlPanel) OpenControlPanel(true);
   pollInterval_ = PollIntervalFor(settings_.scopeUpdateDelay, pollInterval_);
   lastPollTime_ = host_.TickMs();
+}
+
+void TelescopeSession::ConnectIndi(bool reconnect) {
+  std::unique_ptr<IndiMount> mount = host_.RunIndiConnect(indiAddress_, reconnect);
+  if (!mount || mount->Status().link != IndiLink::kDevice) return;
+  indi_ = std::move(mount);
+  indiStatus_ = indi_->Status();
+  watchGoTo_ = false;
+  mode_ = TelescopeMode::kIndi;
+  if (settings_.scopeShowCoordinates) OpenCoordinates(true);
+  if (settings_.scopeControlPanel) OpenControlPanel(true);
+  pollInterval_ = PollIntervalFor(settings_.scopeUpdateDelay, pollInterval_);
+  lastPollTime_ = host_.TickMs() - pollInterval_;  // the position at the next tick
+  host_.MenuStateChanged();
+}
+
+// Disconnects from the server; the device stays connected there for other
+// clients, as the mount may be tracking.
+void TelescopeSession::EndIndi() {
+  if (controlOpen_) OpenControlPanel(false);
+  mode_ = TelescopeMode::kNone;
+  OpenCoordinates(false);
+  EraseMarker();
+  indi_.reset();
+  indiStatus_ = IndiMountStatus{};
+}
+
+void TelescopeSession::PollIndi() {
+  if (!indi_) return;
+  const IndiMountStatus s = indi_->Status();
+  if (s.link != IndiLink::kDevice) {
+    EndIndi();
+    host_.MenuStateChanged();
+    const std::string text = s.error + "\n\rThe telescope is switched off. Reconnect to " + indiAddress_.ServerText() +
+                             (indiAddress_.device.empty() ? "" : " (" + indiAddress_.device + ")") + "?";
+    if (host_.AskYesNo(kIndiMessageCaption, text)) ConnectIndi(true);
+    host_.MenuStateChanged();
+    return;
+  }
+  const bool alertNow = s.coordState == IndiState::kAlert && indiStatus_.coordState != IndiState::kAlert;
+  const bool moved = s.positionUpdates != indiStatus_.positionUpdates;
+  indiStatus_ = s;
+  indi_->TakeMessages();  // the latest stays in the status
+  host_.SetMountStatus(IndiActivityText(s), s.lastMessage);
+  if (s.hasPosition && (moved || !marker_.shown)) {
+    const IndiPlace p = MountPlace(s, host_.ClockNow());
+    ShowRaDecLines(p.ra2000, p.dec2000);
+    EraseMarker();
+    ShowTelescopePosition(p.ra2000, p.dec2000);
+  }
+  if (alertNow && watchGoTo_) {
+    watchGoTo_ = false;
+    host_.ShowWarning("The mount refused the GoTo" + (s.lastMessage.empty() ? std::string(".") : ": " + s.lastMessage));
+  }
+  if (s.coordState != IndiState::kBusy && s.coordState != IndiState::kAlert && moved) watchGoTo_ = false;
+}
+
+bool TelescopeSession::IndiPanelButton(int id) {
+  std::string error;
+  bool ok = true;
+  switch (id) {
+    case panel_id::kAbort:
+      ok = indi_->Abort(error);
+      PanelClosing(panel_, *this);  // every motion button released
+      break;
+    case panel_id::kPark: ok = indi_->Park(true, error); break;
+    case panel_id::kUnpark: ok = indi_->Park(false, error); break;
+    case panel_id::kTracking: ok = indi_->SetTracking(!indi_->Status().tracking, error); break;
+    default: return false;
+  }
+  if (!ok && indi_->Status().link == IndiLink::kDevice) host_.ShowWarning("The mount refused: " + error);
+  return true;
 }
 
 void TelescopeSession::ToggleEncoder() {
@@ -320,6 +461,16 @@ void TelescopeSession::SelectAlignmentStar(int slot) {
 
 bool TelescopeSession::CenterScope(double ra2000, double dec2000) {
   switch (mode_) {
+    case TelescopeMode::kIndi: {
+      std::string error;
+      const IndiSite site{settings_.latitude, settings_.longitude};
+      switch (IndiPoint(*indi_, ra2000, dec2000, host_.ClockNow(), site, false, error)) {
+        case IndiGoToResult::kSent: watchGoTo_ = true; return true;
+        case IndiGoToResult::kBelowHorizon: host_.ShowInformation(kIndiMessageCaption, error); return true;
+        case IndiGoToResult::kFailed: host_.ShowWarning("The mount refused the GoTo: " + error); return false;
+      }
+      return false;
+    }
     case TelescopeMode::kLx200:
       switch (Lx200GoTo(*link_, ra2000, dec2000, host_.EpochNow())) {
         case Lx200GoToResult::kSlewing: return true;
@@ -341,6 +492,12 @@ bool TelescopeSession::CenterScope(double ra2000, double dec2000) {
 }
 
 bool TelescopeSession::Sync(double ra2000, double dec2000) {
+  if (mode_ == TelescopeMode::kIndi) {
+    std::string error;
+    if (IndiPoint(*indi_, ra2000, dec2000, host_.ClockNow(), {}, true, error) == IndiGoToResult::kSent) return true;
+    host_.ShowWarning("The mount refused the Sync: " + error);
+    return false;
+  }
   if (mode_ == TelescopeMode::kLx200) {
     if (Lx200Sync(*link_, ra2000, dec2000, host_.EpochNow())) return true;
     host_.ShowWarning(kLx200CommErrorText);
@@ -372,7 +529,8 @@ void TelescopeSession::OpenCenterScope(bool open) {
 }
 
 void TelescopeSession::ControlPanelButton(int id, bool pulse) {
-  if (!controlOpen_ || mode_ != TelescopeMode::kLx200) return;
+  if (!controlOpen_ || (mode_ != TelescopeMode::kLx200 && mode_ != TelescopeMode::kIndi)) return;
+  if (mode_ == TelescopeMode::kIndi && IndiPanelButton(id)) return;
   PanelButton(panel_, id, pulse, *this);
 }
 
@@ -388,6 +546,10 @@ void TelescopeSession::CenterScopeClosedByUser() { centerOpen_ = false; }
 void TelescopeSession::ClosePort() { link_.reset(); }
 
 void TelescopeSession::Shutdown() {
+  if (mode_ == TelescopeMode::kIndi) {
+    EndIndi();
+    return;
+  }
   if (mode_ == TelescopeMode::kLx200) {
     OpenControlPanel(false);
   }
@@ -427,6 +589,7 @@ void TelescopeSession::Poll() {
   lastPollTime_ = now;
   switch (mode_) {
     case TelescopeMode::kNone: EraseMarker(); return;
+    case TelescopeMode::kIndi: PollIndi(); return;
     case TelescopeMode::kLx200: {
       Lx200Position p;
       if (!link_ || !Lx200ReadPosition(*link_, host_.EpochNow(), p)) return;

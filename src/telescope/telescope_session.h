@@ -15,16 +15,30 @@
 #include <string>
 #include <string_view>
 
+#include "astro/time_scales.h"
 #include "common/command_ids.h"
 #include "settings/settings.h"
 #include "telescope/control_panel.h"
 #include "telescope/encoder.h"
+#include "telescope/indi_address.h"
+#include "telescope/indi_mount.h"
 #include "telescope/lx200.h"
 #include "telescope/serial_link.h"
 
 namespace cv {
 
-enum class TelescopeMode { kNone = 0, kLx200 = 1, kEncoder = 2 };
+// The Telescope Control panel's own buttons for a mount on an INDI server.
+namespace panel_id {
+inline constexpr int kAbort = 21, kPark = 22, kUnpark = 23, kTracking = 24;
+}  // namespace panel_id
+
+enum class TelescopeMode { kNone = 0, kLx200 = 1, kEncoder = 2, kIndi = 3 };
+
+inline constexpr std::string_view kIndiMessageCaption = "INDI Message";
+
+// The driver's rate for a rate button of the panel: Guide the slowest,
+// Slew the fastest, Center and Find spread between. -1 without rates.
+int IndiRateForPanel(int panelRate, int rateCount);
 
 // Polling interval for scopeUpdateDelay 0..3; other values keep `current`.
 int PollIntervalFor(int scopeUpdateDelay, int current);
@@ -101,6 +115,18 @@ class TelescopeHost {
   // The settings were changed by a command (changed mark; undo when asked).
   virtual void SettingsChanged(bool undoable) = 0;
   virtual void MenuStateChanged() = 0;
+
+  // A mount on an INDI server: the connection dialog (host, port, device
+  // from the server's list), started at once when `reconnect`. Returns the
+  // mount with its device connected, or null when the user gave up; the
+  // address holds what was chosen.
+  virtual std::unique_ptr<IndiMount> RunIndiConnect(IndiAddress& address, bool reconnect) { return nullptr; }
+  // The mount's activity and the driver's latest message, under the
+  // coordinates and on the control panel.
+  virtual void SetMountStatus(const std::string& activity, const std::string& message) {}
+  // The computer's clock: a mount's coordinates are of today's date,
+  // whatever instant the chart shows.
+  virtual Instant ClockNow();
 };
 
 class TelescopeSession : private PanelOutput {
@@ -128,8 +154,12 @@ class TelescopeSession : private PanelOutput {
   // The Identify window's buttons. True when the window closes.
   bool CenterScopeEnabled() const { return mode_ != TelescopeMode::kNone; }
   bool SyncEnabled() const {
-    return mode_ == TelescopeMode::kLx200 || (mode_ == TelescopeMode::kEncoder && !alignment_.twoStar);
+    return mode_ == TelescopeMode::kLx200 || mode_ == TelescopeMode::kIndi ||
+           (mode_ == TelescopeMode::kEncoder && !alignment_.twoStar);
   }
+  // The INDI mount's last status (link kOff when none).
+  const IndiMountStatus& MountStatus() const { return indiStatus_; }
+  const IndiAddress& IndiServer() const { return indiAddress_; }
   bool CenterScope(double ra2000, double dec2000);
   bool Sync(double ra2000, double dec2000);
   // The last bright star identified (for the alignment star commands).
@@ -154,6 +184,11 @@ class TelescopeSession : private PanelOutput {
 
   void ToggleLx200();
   void ToggleEncoder();
+  void ConnectIndi(bool reconnect);
+  void EndIndi();
+  void PollIndi();
+  bool IndiPanelButton(int id);
+  void SendIndi(std::string_view text);
   bool AlignEncoder();
   bool EncoderSyncOneStar(double ra2000, double dec2000);
   bool RecordStar(int slot, double ra2000, double dec2000);
@@ -172,6 +207,10 @@ class TelescopeSession : private PanelOutput {
   Settings& settings_;
   TelescopeHost& host_;
   std::unique_ptr<SerialLink> link_;
+  std::unique_ptr<IndiMount> indi_;
+  IndiAddress indiAddress_;
+  IndiMountStatus indiStatus_;
+  bool watchGoTo_ = false;  // a GoTo was sent: an alert on the coordinates is its refusal
   TelescopeMode mode_ = TelescopeMode::kNone;
   int pollInterval_ = 100;
   double lastPollTime_ = 0;

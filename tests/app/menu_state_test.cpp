@@ -200,3 +200,29 @@ TEST(MenuState, AnySettingsRecordGivesAConsistentMenu) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+// With a mount on an INDI server the Telescope menu offers to disconnect it
+// and its control panel; the serial devices and their settings wait.
+TEST(MenuState, TelescopeMenuFollowsTheIndiMount) {
+  const Settings s;
+  const MenuState off = StateOf(s, true, 0);
+  EXPECT_EQ(off.Item(cmd::kConnectIndi).text, "Connect to INDI Server...");
+  EXPECT_TRUE(off.Item(cmd::kConnectIndi).enabled);
+  const MenuState lx200 = StateOf(s, true, 1);
+  EXPECT_FALSE(lx200.Item(cmd::kConnectIndi).enabled);
+  const MenuState indi = StateOf(s, true, 3);
+  EXPECT_EQ(indi.Item(cmd::kConnectIndi).text, "Disconnect INDI Server");
+  EXPECT_TRUE(indi.Item(cmd::kConnectIndi).enabled);
+  EXPECT_EQ(indi.Item(cmd::kTelescopeControl).text, "Telescope Control");
+  EXPECT_TRUE(indi.Item(cmd::kTelescopeControl).enabled);
+  for (int id : {cmd::kEnableLx200, cmd::kEnableEncoder, cmd::kSetScopeTime, cmd::kSetScopeLocation,
+                 cmd::kGeneralSettings, cmd::kEncoderSettings, cmd::kSetEncoderResolution})
+    EXPECT_FALSE(indi.Item(id).enabled) << id;
+  EXPECT_FALSE(indi.Item(cmd::kEnableLx200).checked);
+}
+
+}  // namespace
+}  // namespace cv

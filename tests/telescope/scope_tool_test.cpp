@@ -28,6 +28,17 @@ TEST(ScopeTool, RefusesBadUsage) {
       {"--port", "/dev/x", "set-site", "45", "0"},
       {"--port", "/dev/x", "--resolution", "1023", "4000", "encoder-read"},
       {"--port", "/dev/x", "--bogus", "detect"},
+      {"--port", "/dev/x", "--indi", "localhost", "where"},  // two ways to the mount
+      {"--indi", "localhost:0", "where"},
+      {"--indi", "localhost:70000", "where"},
+      {"--indi", "bad host", "where"},
+      {"--indi", "[::1", "where"},
+      {"--indi", "localhost", "set-time"},                   // serial-port commands
+      {"--indi", "localhost", "encoder-read"},
+      {"--port", "/dev/x", "park"},                          // INDI only
+      {"--port", "/dev/x", "--json", "where"},
+      {"--indi", "localhost", "--wait", "-1", "goto", "1", "1"},
+      {"--indi", "localhost", "abort", "now"},
   };
   for (const auto& args : bad) {
     ScopeOptions o;
@@ -42,6 +53,48 @@ TEST(ScopeTool, RefusesBadUsage) {
   ASSERT_TRUE(ParseScopeArgs({"--port", "/dev/x", "set-site", "-33.9", "-151.2", "-10", "--dst"}, o, error)) << error;
   EXPECT_DOUBLE_EQ(o.longitudeWest, -151.2);
   EXPECT_TRUE(o.daylightSaving);
+}
+
+TEST(ScopeTool, ReadsIndiAddresses) {
+  struct Case {
+    const char* text;
+    const char* host;
+    int port;
+    const char* device;
+  } const cases[] = {
+      {"localhost", "localhost", 7624, ""},
+      {"observatory.local:7625", "observatory.local", 7625, ""},
+      {"192.168.1.20/Telescope Simulator", "192.168.1.20", 7624, "Telescope Simulator"},
+      {"[::1]:7000/EQMod Mount", "::1", 7000, "EQMod Mount"},
+      {"pi:65535/a/b", "pi", 65535, "a/b"},
+  };
+  for (const Case& c : cases) {
+    ScopeOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseScopeArgs({"--indi", c.text, "where"}, o, error)) << c.text << ": " << error;
+    EXPECT_TRUE(o.useIndi);
+    EXPECT_EQ(o.indi.host, c.host) << c.text;
+    EXPECT_EQ(o.indi.port, c.port) << c.text;
+    EXPECT_EQ(o.indi.device, c.device) << c.text;
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "the host is empty"},
+      {":7624", "the host is empty"},
+      {"host:", "port must be a whole number within 1..65535"},
+      {"host:76x4", "port must be a whole number within 1..65535"},
+      {"host:0", "port must be a whole number within 1..65535"},
+      {"host:99999", "port must be a whole number within 1..65535"},
+      {"ho st", "a host name holds letters, digits, '.', '-' and '_' only"},
+      {"[::1", "an IPv6 host needs its closing ']'"},
+      {"[::1]7624", "after ']' only ':PORT' may follow"},
+      {"host/dev\x01ice", "the address holds a control character"},
+  };
+  for (const auto& [text, why] : refused) {
+    IndiAddress a;
+    std::string error;
+    EXPECT_FALSE(ParseIndiAddress(text, a, error)) << text;
+    EXPECT_EQ(error, why) << text;
+  }
 }
 
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {

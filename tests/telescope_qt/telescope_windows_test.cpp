@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QListWidget>
 #include <QWidget>
+#include <chrono>
+#include <thread>
 
 #include "settings/settings_file.h"
 #include "telescope/ui/telescope_controller.h"
@@ -120,7 +123,7 @@ TEST_F(TelescopeWindows, CoordinatesWindowAndMarkerFollowThePoll) {
 // over the status panel), the control panel at its bottom right; both go
 // where the chart area goes when the main window moves or is resized.
 TEST_F(TelescopeWindows, WindowsSitInTheChartAreaAndFollowIt) {
-  controller->OnCommand(scope_cmd::kEnableLx200);
+  controller->OnCommand(cmd::kEnableLx200);
   ASSERT_EQ(controller->Mode(), 1);
   QWidget* coordinates = controller->CoordinatesWindow();
   QWidget* panel = controller->ControlWindow();
@@ -277,6 +280,50 @@ TEST(CenterScopePanel, BeepsUntilStarIsPressed) {
   EXPECT_EQ(chart.beeps, 1);
   controller.CenterWindow()->findChild<QAbstractButton*>("1")->click();  // OK closes it
   EXPECT_FALSE(controller.Session().CenterScopeOpen());
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// Connect to INDI Server: a bad entry is named under the fields without any
+// connecting; a port nobody listens on is reported within the time-out while
+// the window's event loop keeps running; Cancel closes at once.
+TEST(IndiConnectWindow, RefusalsShowInTheDialog) {
+  App();
+  IndiAddress address;
+  IndiConnectDialog dialog(nullptr, address, false);
+  auto* host = dialog.findChild<QLineEdit*>("host");
+  auto* port = dialog.findChild<QLineEdit*>("port");
+  ASSERT_TRUE(host && port);
+  EXPECT_EQ(host->text(), "localhost");
+  EXPECT_EQ(port->text(), "7624");
+
+  host->setText("bad host");
+  dialog.StartConnect();
+  EXPECT_EQ(dialog.StatusText(), "Host: a host name holds letters, digits, '.', '-' and '_' only");
+  host->setText("127.0.0.1");
+  port->setText("0");
+  dialog.StartConnect();
+  EXPECT_EQ(dialog.StatusText(), "Port: port must be a whole number within 1..65535");
+
+  port->setText("1");  // tcpmux: nothing listens there on a desktop
+  dialog.StartConnect();
+  EXPECT_TRUE(dialog.StatusText().startsWith("Connecting to 127.0.0.1:1"));
+  const auto start = std::chrono::steady_clock::now();
+  while (!dialog.StatusText().contains("127.0.0.1:1 refused") &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(7)) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(dialog.StatusText().contains("127.0.0.1:1 refused")) << dialog.StatusText().toStdString();
+  EXPECT_EQ(dialog.Devices()->count(), 0);
+  EXPECT_FALSE(dialog.findChild<QAbstractButton*>("ok")->isEnabled());
+  dialog.reject();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(dialog.TakeMount(), nullptr);
 }
 
 }  // namespace

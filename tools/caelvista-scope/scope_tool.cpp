@@ -28,10 +28,23 @@ std::string Describe(double raHours, double decDeg) {
 }  // namespace
 
 void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
-  cli.AddText("--port", "DEVICE", "serial port of the telescope or encoder box, e.g. /dev/ttyUSB0", o.port, true);
-  cli.AddNumber("--epoch", "YEAR", "equinox of date as a decimal year, -4000..10000 (default: the computer's clock)",
+  cli.AddText("--port", "DEVICE", "serial port of the telescope or encoder box, e.g. /dev/ttyUSB0", o.port);
+  cli.AddValue("--indi", "HOST[:PORT][/DEVICE]",
+               "a mount on an INDI server (port 7624 unless given; DEVICE may be left out when the server has "
+               "one telescope)",
+               1, [&o](const std::vector<std::string>& w, std::string& error) {
+                 if (!ParseIndiAddress(w[0], o.indi, error)) return false;
+                 o.useIndi = true;
+                 return true;
+               });
+  cli.AddNumber("--epoch", "YEAR", "--port: equinox of date as a decimal year, -4000..10000 (default: the computer's clock, which --indi "
+                "always takes)",
                 -4000, 10000, o.epoch);
   cli.AddFlag("--dst", "set-site: daylight saving time is in force", o.daylightSaving);
+  cli.AddFlag("--json", "results as one JSON object", o.json);
+  cli.AddNumber("--wait", "SECONDS",
+                "goto, park, unpark: wait up to SECONDS, 0..3600, for the mount to finish (INDI; default 0)", 0,
+                3600, o.waitSeconds);
   cli.AddValue("--resolution", "R1 R2",
                "encoder-read: counts per turn of each axis, whole numbers 1024..32768 (default 32768 32768)", 2,
                [&o](const std::vector<std::string>& w, std::string& error) {
@@ -51,7 +64,8 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
                  o.resolution2 = r[1];
                  return true;
                });
-  cli.AddPositional("COMMAND", "detect, where, goto, sync, set-time, set-site or encoder-read (see below)",
+  cli.AddPositional("COMMAND",
+                    "detect, where, goto, sync, abort, park, unpark, set-time, set-site or encoder-read (see below)",
                     o.command, true);
   cli.AddPositionalRest("ARGS", "the command's arguments", o.arguments);
   cli.AddCheck([&o] {
@@ -66,7 +80,14 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
     const auto refuse = [&](const char* word, const std::string& value) {
       return o.command + " " + word + " " + value + ": " + why;
     };
-    if (o.command == "detect" || o.command == "where" || o.command == "set-time" || o.command == "encoder-read")
+    if (o.port.empty() == !o.useIndi) return std::string("give either --port DEVICE or --indi HOST[:PORT][/DEVICE]");
+    const bool serialOnly = o.command == "set-time" || o.command == "set-site" || o.command == "encoder-read";
+    const bool indiOnly = o.command == "park" || o.command == "unpark";
+    if (o.json && !o.useIndi) return std::string("--json goes with --indi");
+    if (o.useIndi && serialOnly) return o.command + " needs --port: it is a serial-port command";
+    if (!o.useIndi && indiOnly) return o.command + " needs --indi: the LX200 command set has no park";
+    if (o.command == "detect" || o.command == "where" || o.command == "set-time" || o.command == "encoder-read" ||
+        o.command == "abort" || indiOnly)
       return count(0);
     if (o.command == "goto" || o.command == "sync") {
       if (std::string c = count(2); !c.empty()) return c;
@@ -89,18 +110,23 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
   });
   cli.AddNote(
       "commands:\n"
-      "  detect                  is an LX200 telescope there?\n"
+      "  detect                  is an LX200 telescope there? With --indi: the server's telescopes\n"
       "  where                   the telescope's RA/Dec, for 2000.0 and of date\n"
       "  goto RA_H DEC_DEG       slew to a position for 2000.0: RA hours 0..24, Dec degrees -90..90\n"
       "  sync RA_H DEC_DEG       synchronise on a position for 2000.0, same ranges\n"
+      "  abort                   stop every motion\n"
+      "  park, unpark            park the mount, or wake it (--indi)\n"
       "  set-time                set the telescope clock from the computer's\n"
       "  set-site LAT LON_WEST TZ [--dst]\n"
       "                          the telescope's site: latitude -90..90 degrees north, longitude\n"
       "                          -180..180 degrees WEST, time zone -14..14 hours WEST\n"
       "  encoder-read [--resolution R1 R2]\n"
       "                          the encoder box's counts and angles");
-  cli.AddNote("Exit status 1: the port cannot be opened, or the device refused or did not answer.");
+  cli.AddNote(
+      "Exit status 1: the port cannot be opened or the server reached, or the device refused or did not\n"
+      "answer.");
   cli.AddExample("caelvista-scope --port /dev/ttyUSB0 goto 18.6156 38.7837");
+  cli.AddExample("caelvista-scope --indi localhost:7624/\"Telescope Simulator\" --wait 60 goto 18.6156 38.7837");
 }
 
 std::string ScopeUsage() {
@@ -120,6 +146,7 @@ bool ParseScopeArgs(const std::vector<std::string>& args, ScopeOptions& o, std::
 
 int RunScope(const ScopeOptions& o, std::ostream& out, std::ostream& err) {
   constexpr const char* kScopeTool = "caelvista-scope";
+  if (o.useIndi) return RunScopeIndi(o, out, err);
   TtySerialLink link;
   std::string why;
   if (!link.Open(o.port, &why)) {
@@ -161,6 +188,11 @@ int RunScope(const ScopeOptions& o, std::ostream& out, std::ostream& err) {
   if (o.command == "sync") {
     if (!Lx200Sync(link, o.ra, o.dec, epoch)) return noAnswer("the telescope did not accept the sync");
     out << "synchronised on " << Describe(o.ra, o.dec) << "\n";
+    return 0;
+  }
+  if (o.command == "abort") {
+    Lx200StopAll(link);
+    out << "stop sent\n";
     return 0;
   }
   if (o.command == "set-time") {

@@ -2,10 +2,13 @@
 // and for checking a cable.
 //
 //   caelvista-scope --port DEVICE [--epoch YEAR] COMMAND [ARGS]
+//   caelvista-scope --indi HOST[:PORT][/DEVICE] [--json] [--wait S] COMMAND [ARGS]
 //     detect                      is an LX200 there?
 //     where                       RA/Dec for 2000.0 and of date
 //     goto RA_HOURS DEC_DEG       slew (position for 2000.0)
 //     sync RA_HOURS DEC_DEG       synchronise on a position for 2000.0
+//     abort                       stop every motion
+//     park, unpark                (INDI)
 //     set-time                    the telescope clock from the computer's
 //     set-site LAT LON_WEST TZ [--dst]
 //     encoder-read [--resolution R1 R2]   the encoder box's counts and angles
@@ -18,12 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "telescope/indi_address.h"
 #include "tool_cli.h"
 
 namespace cv {
 
 struct ScopeOptions {
   std::string port;
+  bool useIndi = false;
+  IndiAddress indi;
+  bool json = false;
+  double waitSeconds = 0;
   std::string command;
   std::vector<std::string> arguments;  // the command's words
   double epoch = 0;  // decimal year of date; 0 = the computer's clock
@@ -33,7 +41,7 @@ struct ScopeOptions {
   int resolution1 = 32768, resolution2 = 32768;
 };
 
-inline constexpr const char* kScopeSummary = "drives an LX200 telescope or an encoder box over a serial port";
+inline constexpr const char* kScopeSummary = "drives an LX200 telescope or an encoder box over a serial port, or a mount on an INDI server";
 
 // The options and commands, read into `options` when `cli` parses.
 void DefineScopeOptions(tool::Cli& cli, ScopeOptions& options);
@@ -44,5 +52,7 @@ std::string ScopeUsage();
 // Runs the command; returns the exit status (0 or 1). Results go to out, the
 // one-line failure reason to err.
 int RunScope(const ScopeOptions& options, std::ostream& out, std::ostream& err);
+// The same for a mount on an INDI server (options.useIndi).
+int RunScopeIndi(const ScopeOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace cv

@@ -114,16 +114,37 @@ void TelescopeController::ShowControlPanel(bool open) {
   delete control_;
   closingByProgram_ = false;
   if (!open) return;
-  control_ = new TelescopeControlWindow(chart_.Window(), [this](int id, bool pulse) {
-    session_->ControlPanelButton(id, pulse);
-    if (control_) control_->Show(session_->Panel());
-  });
+  const bool indi = session_->Mode() == TelescopeMode::kIndi;
+  control_ = new TelescopeControlWindow(
+      chart_.Window(),
+      [this](int id, bool pulse) {
+        session_->ControlPanelButton(id, pulse);
+        if (control_) control_->Show(session_->Panel());
+      },
+      indi);
+  if (indi) {
+    control_->setWindowTitle("Telescope Control - " + QString::fromStdString(session_->MountStatus().device));
+    control_->ShowMount(session_->MountStatus(), IndiActivityText(session_->MountStatus()));
+  }
   connect(control_, &QDialog::finished, this, [this] {
     if (!closingByProgram_) session_->ControlPanelClosedByUser();
   });
   control_->Show(ControlPanelState{});
   PlaceBottomRight(control_);
   control_->show();
+}
+
+std::unique_ptr<IndiMount> TelescopeController::RunIndiConnect(IndiAddress& address, bool reconnect) {
+  IndiConnectDialog dialog(chart_.Window(), address, reconnect);
+  const bool ok = hooks_.indiConnect ? hooks_.indiConnect(dialog) : dialog.exec() == QDialog::Accepted;
+  address = dialog.Address();
+  if (!ok) return nullptr;
+  return dialog.TakeMount();
+}
+
+void TelescopeController::SetMountStatus(const std::string& activity, const std::string& message) {
+  if (coordinates_) coordinates_->SetStatus(activity, message);
+  if (control_) control_->ShowMount(session_->MountStatus(), activity);
 }
 
 void TelescopeController::ShowCenterScopePanel(bool open) {

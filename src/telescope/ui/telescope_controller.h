@@ -88,6 +88,9 @@ class TelescopeController final : public QObject, private TelescopeHost {
     std::function<void(const std::string& starName)> alignTelescope;
     std::function<bool(QDialog& dialog)> runDialog;  // GENERAL, MICROGUIDER: true on OK
     std::function<std::unique_ptr<SerialLink>(int commPort)> openPort;
+    // Connect to INDI Server: gets the dialog (not yet shown) and returns
+    // true for OK, as exec() would.
+    std::function<bool(IndiConnectDialog& dialog)> indiConnect;
   };
   Hooks& TestHooks() { return hooks_; }
 
@@ -117,6 +120,8 @@ class TelescopeController final : public QObject, private TelescopeHost {
   bool RunEncoderSettingsDialog(Settings& copy) override;
   void SettingsChanged(bool undoable) override { chart_.SettingsChanged(undoable); }
   void MenuStateChanged() override { chart_.RefreshTelescopeMenus(); }
+  std::unique_ptr<IndiMount> RunIndiConnect(IndiAddress& address, bool reconnect) override;
+  void SetMountStatus(const std::string& activity, const std::string& message) override;
 
   void PlaceBottomLeft(QWidget* w);
   void PlaceBottomRight(QWidget* w);

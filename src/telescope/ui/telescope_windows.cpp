@@ -1,13 +1,19 @@
 #include "telescope/ui/telescope_windows.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/title_width.h"
@@ -22,6 +28,20 @@ QString Id(int id) { return QString::number(id); }
 constexpr int kLineChars = 25;  // the windows' lines show at most 25 characters
 
 QString CutLine(const std::string& text) { return ScopeText(text.substr(0, kLineChars)); }
+
+// A status line: wraps instead of widening the window.
+QLabel* StatusLabel(QWidget* parent, const QString& id) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(id);
+  l->setWordWrap(true);
+  l->setMaximumWidth(l->fontMetrics().horizontalAdvance(QString(kLineChars, 'M')));
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  l->hide();
+  return l;
+}
+
+// Driver texts are UTF-8.
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -38,7 +58,22 @@ ScopeCoordinatesWindow::ScopeCoordinatesWindow(QWidget* parent) : QDialog(parent
     lines_[i]->setMinimumWidth(lines_[i]->fontMetrics().horizontalAdvance(QString(kLineChars, 'M')) / 2);
     layout->addWidget(lines_[i]);
   }
+  for (int i = 0; i < 2; ++i) {
+    status_[i] = StatusLabel(this, Id(i + 3));
+    layout->addWidget(status_[i]);
+  }
 }
+
+void ScopeCoordinatesWindow::SetStatus(const std::string& activity, const std::string& message) {
+  const std::string texts[2] = {activity, message};
+  for (int i = 0; i < 2; ++i) {
+    const QString t = Utf8(texts[i]);
+    if (status_[i]->text() != t) status_[i]->setText(t);
+    status_[i]->setVisible(!t.isEmpty());
+  }
+}
+
+QString ScopeCoordinatesWindow::Status(int i) const { return status_[i == 4 ? 1 : 0]->text(); }
 
 void ScopeCoordinatesWindow::SetLines(const std::string& line1, const std::string& line2) {
   lines_[0]->setText(CutLine(line1));
@@ -47,12 +82,14 @@ void ScopeCoordinatesWindow::SetLines(const std::string& line1, const std::strin
 
 QString ScopeCoordinatesWindow::Line(int i) const { return lines_[i == 2 ? 1 : 0]->text(); }
 
-TelescopeControlWindow::TelescopeControlWindow(QWidget* parent, std::function<void(int, bool)> button)
+TelescopeControlWindow::TelescopeControlWindow(QWidget* parent, std::function<void(int, bool)> button, bool indi)
     : QDialog(parent, Qt::Tool), button_(std::move(button)) {
   setObjectName("LX200_CONTROL");
   setWindowTitle("Telescope Control");
   KeepCaptionReadable(*this);
-  auto* layout = new QHBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout;
+  outer->addLayout(layout);
   auto* pad = new QGridLayout;
   auto addButton = [&](int id, const char* text, int row, int col) {
     auto* b = new QPushButton(text, this);
@@ -80,6 +117,7 @@ TelescopeControlWindow::TelescopeControlWindow(QWidget* parent, std::function<vo
                                                      {panel_id::kFocusFast, "Focus F"}};
   for (const auto& row : rateButtons) {
     const int id = row.first;
+    if (indi && (id == panel_id::kFocusSlow || id == panel_id::kFocusFast)) continue;
     const char* text = row.second;
     auto* r = new QRadioButton(text, this);
     r->setObjectName(Id(id));
@@ -93,11 +131,59 @@ TelescopeControlWindow::TelescopeControlWindow(QWidget* parent, std::function<vo
   controls_[panel_id::kPulse] = pulse;
   rates->addWidget(pulse);
   layout->addLayout(rates);
+  if (!indi) return;
+  auto* mountRow = new QHBoxLayout;
+  const std::pair<int, const char*> mountButtons[] = {
+      {panel_id::kAbort, "Abort"}, {panel_id::kPark, "Park"}, {panel_id::kUnpark, "Unpark"}};
+  for (const auto& [id, text] : mountButtons) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(Id(id));
+    b->setAutoDefault(false);
+    controls_[id] = b;
+    mountRow->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, id = id] { button_(id, false); });
+  }
+  outer->addLayout(mountRow);
+  auto* tracking = new QCheckBox("Tracking", this);
+  tracking->setObjectName(Id(panel_id::kTracking));
+  controls_[panel_id::kTracking] = tracking;
+  outer->addWidget(tracking);
+  // The box shows what the mount reports; a click asks for the other state.
+  connect(tracking, &QCheckBox::clicked, this, [this, tracking](bool) {
+    tracking->setChecked(!tracking->isChecked());
+    button_(panel_id::kTracking, false);
+  });
+  status_ = StatusLabel(this, Id(25));
+  outer->addWidget(status_);
 }
+
+void TelescopeControlWindow::ShowMount(const IndiMountStatus& s, const std::string& activity) {
+  if (!status_) return;
+  const QString text = Utf8(activity);
+  if (status_->text() != text) status_->setText(text);
+  status_->setVisible(!text.isEmpty());
+  // The rate buttons name the driver's rate each one picks.
+  const std::pair<int, const char*> rates[] = {{panel_id::kRateSlew, "Slew"},
+                                               {panel_id::kRateFind, "Find"},
+                                               {panel_id::kRateCentre, "Center"},
+                                               {panel_id::kRateGuide, "Guide"}};
+  for (const auto& [id, name] : rates) {
+    const int index = IndiRateForPanel(id, static_cast<int>(s.slewRates.size()));
+    const QString label = index < 0 ? QString(name) : QString("%1 (%2)").arg(name, Utf8(s.slewRates[index]));
+    if (controls_[id]->text() != label) controls_[id]->setText(label);
+  }
+  controls_[panel_id::kPark]->setEnabled(s.canPark && !s.parked);
+  controls_[panel_id::kUnpark]->setEnabled(s.canPark && s.parked);
+  auto* tracking = controls_[panel_id::kTracking];
+  tracking->setEnabled(s.canTrack);
+  if (tracking->isChecked() != s.tracking) tracking->setChecked(s.tracking);
+}
+
+QString TelescopeControlWindow::StatusText() const { return status_ ? status_->text() : QString(); }
 
 void TelescopeControlWindow::Show(const ControlPanelState& state) {
   for (int i = 0; i < 4; ++i) controls_[panel_id::kNorth + i]->setText(QString::fromStdString(state.labels[i]));
-  if (!state.focusMode) controls_[state.rate]->setChecked(true);
+  if (!state.focusMode && controls_.count(state.rate)) controls_[state.rate]->setChecked(true);
 }
 
 QAbstractButton* TelescopeControlWindow::Control(int id) const {
@@ -283,6 +369,138 @@ AlignTelescopeDialog::AlignTelescopeDialog(QWidget* parent, const std::string& s
   go->setObjectName("1");
   layout->addWidget(go);
   connect(go, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace cv
+
+namespace cv {
+
+IndiConnectDialog::IndiConnectDialog(QWidget* parent, const IndiAddress& address, bool reconnect)
+    : QDialog(parent), address_(address), reconnect_(reconnect) {
+  setObjectName("INDI_CONNECT");
+  setWindowTitle("Connect to INDI Server");
+  KeepCaptionReadable(*this);
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  host_ = new QLineEdit(Utf8(address.host), this);
+  host_->setObjectName("host");
+  port_ = new QLineEdit(QString::number(address.port), this);
+  port_->setObjectName("port");
+  port_->setMaxLength(5);
+  form->addRow("Host:", host_);
+  form->addRow("Port:", port_);
+  layout->addLayout(form);
+  connect_ = new QPushButton("Connect", this);
+  connect_->setObjectName("connect");
+  connect_->setAutoDefault(false);
+  layout->addWidget(connect_);
+  layout->addWidget(new QLabel("Telescopes on the server:", this));
+  devices_ = new QListWidget(this);
+  devices_->setObjectName("devices");
+  layout->addWidget(devices_);
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setWordWrap(true);
+  status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QString(40, 'M')));
+  layout->addWidget(status_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  ok_->setObjectName("ok");
+  ok_->setEnabled(false);
+  layout->addWidget(buttons);
+  connect(connect_, &QPushButton::clicked, this, &IndiConnectDialog::StartConnect);
+  connect(buttons, &QDialogButtonBox::accepted, this, &IndiConnectDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &IndiConnectDialog::reject);
+  connect(devices_, &QListWidget::currentRowChanged, this, [this](int row) {
+    ok_->setEnabled(row >= 0 && shown_ == IndiLink::kServer && !connectingDevice_);
+  });
+  connect(devices_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+  timer_ = new QTimer(this);
+  timer_->setInterval(100);
+  connect(timer_, &QTimer::timeout, this, &IndiConnectDialog::Tick);
+  if (reconnect_) QTimer::singleShot(0, this, &IndiConnectDialog::StartConnect);
+}
+
+IndiConnectDialog::~IndiConnectDialog() = default;
+
+QString IndiConnectDialog::StatusText() const { return status_->text(); }
+
+void IndiConnectDialog::StartConnect() {
+  IndiAddress a;
+  std::string error;
+  const std::string host = host_->text().trimmed().toStdString();
+  if (!ParseIndiAddress(host, a, error) || !a.device.empty()) {
+    status_->setText("Host: " + Utf8(a.device.empty() ? error : "a host name holds no '/'"));
+    host_->setFocus();
+    host_->selectAll();
+    return;
+  }
+  if (!ParseIndiPort(port_->text().trimmed().toStdString(), a.port, error)) {
+    status_->setText("Port: " + Utf8(error));
+    port_->setFocus();
+    port_->selectAll();
+    return;
+  }
+  a.device = address_.device;
+  address_ = a;
+  devices_->clear();
+  ok_->setEnabled(false);
+  connectingDevice_ = false;
+  if (!mount_) mount_ = std::make_unique<IndiMount>();
+  mount_->StartConnect(address_);
+  shown_ = IndiLink::kConnecting;
+  status_->setText("Connecting to " + Utf8(address_.ServerText()) + "...");
+  timer_->start();
+}
+
+void IndiConnectDialog::Tick() {
+  if (!mount_) return;
+  const IndiMountStatus s = mount_->Status();
+  if (s.link == IndiLink::kServer && shown_ != IndiLink::kServer) {
+    shown_ = IndiLink::kServer;
+    devices_->clear();
+    int chosen = 0;
+    for (std::size_t i = 0; i < s.telescopes.size(); ++i) {
+      devices_->addItem(Utf8(s.telescopes[i]));
+      if (s.telescopes[i] == address_.device) chosen = static_cast<int>(i);
+    }
+    devices_->setCurrentRow(chosen);
+    ok_->setEnabled(true);
+    status_->setText(Utf8(s.server) + ": " + QString::number(s.telescopes.size()) +
+                     (s.telescopes.size() == 1 ? " telescope" : " telescopes") + ". Choose one and press OK.");
+    const bool known = std::find(s.telescopes.begin(), s.telescopes.end(), address_.device) != s.telescopes.end();
+    if (reconnect_ && known) accept();
+  } else if (s.link == IndiLink::kDevice) {
+    timer_->stop();
+    QDialog::accept();
+  } else if (s.link == IndiLink::kFailed || s.link == IndiLink::kLost) {
+    timer_->stop();
+    shown_ = s.link;
+    connectingDevice_ = false;
+    reconnect_ = false;
+    status_->setText(Utf8(s.error));
+    ok_->setEnabled(false);
+    connect_->setEnabled(true);
+    mount_.reset();
+  }
+}
+
+void IndiConnectDialog::accept() {
+  if (!mount_ || shown_ != IndiLink::kServer || connectingDevice_) return;
+  const int row = devices_->currentRow();
+  if (row < 0) return;
+  address_.device = devices_->item(row)->text().toStdString();
+  connectingDevice_ = true;
+  ok_->setEnabled(false);
+  connect_->setEnabled(false);
+  status_->setText("Connecting " + devices_->item(row)->text() + "...");
+  mount_->StartDevice(address_.device);
+}
+
+void IndiConnectDialog::reject() {
+  timer_->stop();
+  mount_.reset();  // returns at once, even while the server is being reached
+  QDialog::reject();
 }
 
 }  // namespace cv

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "settings/settings.h"
@@ -17,6 +18,8 @@ class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QTimer;
 class QPushButton;
 class QRadioButton;
 
@@ -31,23 +34,68 @@ class ScopeCoordinatesWindow final : public QDialog {
   explicit ScopeCoordinatesWindow(QWidget* parent);
   void SetLines(const std::string& line1, const std::string& line2);
   QString Line(int i) const;
+  // A mount on an INDI server: its activity and the driver's latest message
+  // under the coordinates (lines 3 and 4, hidden otherwise).
+  void SetStatus(const std::string& activity, const std::string& message);
+  QString Status(int i) const;
 
  private:
   QLabel* lines_[2] = {nullptr, nullptr};
+  QLabel* status_[2] = {nullptr, nullptr};
 };
 
 class TelescopeControlWindow final : public QDialog {
   Q_OBJECT
  public:
-  // button(id, pulseChecked) runs a panel button.
-  TelescopeControlWindow(QWidget* parent, std::function<void(int, bool)> button);
+  // button(id, pulseChecked) runs a panel button. For a mount on an INDI
+  // server (`indi`) the focuser buttons give way to Abort, Park, Unpark,
+  // Tracking and a status line.
+  TelescopeControlWindow(QWidget* parent, std::function<void(int, bool)> button, bool indi = false);
   // Labels and checked rate from the panel state.
   void Show(const ControlPanelState& state);
+  // INDI: the mount's state; the rate buttons name the driver's rates.
+  void ShowMount(const IndiMountStatus& status, const std::string& activity);
   QAbstractButton* Control(int id) const;
+  QString StatusText() const;
 
  private:
   std::function<void(int, bool)> button_;
   std::map<int, QAbstractButton*> controls_;
+  QLabel* status_ = nullptr;
+};
+
+// Connect to INDI Server: host and port, Connect, the server's telescopes
+// in a list, OK connects the chosen one. The connection runs on the mount's
+// own thread; the dialog looks at its state ten times a second, so a slow
+// or dead server never holds the window.
+class IndiConnectDialog final : public QDialog {
+  Q_OBJECT
+ public:
+  // `reconnect`: connect at once, and to address.device when listed.
+  IndiConnectDialog(QWidget* parent, const IndiAddress& address, bool reconnect);
+  ~IndiConnectDialog() override;
+  // After Accepted: the mount with its device connected, and the address.
+  std::unique_ptr<IndiMount> TakeMount() { return std::move(mount_); }
+  const IndiAddress& Address() const { return address_; }
+  QString StatusText() const;
+  QListWidget* Devices() const { return devices_; }
+  void StartConnect();  // the Connect button
+  void accept() override;
+  void reject() override;
+
+ private:
+  void Tick();
+  QLineEdit* host_ = nullptr;
+  QLineEdit* port_ = nullptr;
+  QListWidget* devices_ = nullptr;
+  QLabel* status_ = nullptr;
+  QPushButton* connect_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QTimer* timer_ = nullptr;
+  std::unique_ptr<IndiMount> mount_;
+  IndiAddress address_;
+  IndiLink shown_ = IndiLink::kOff;
+  bool reconnect_ = false, connectingDevice_ = false;
 };
 
 class CenterScopeWindow final : public QDialog {
