@@ -277,4 +277,14 @@ void QtCanvas::SetClipRect(int left, int top, int right, int bottom) {
 
 void QtCanvas::ClearClip() { SetClipRect(0, 0, width_, height_); }
 
+SmoothCanvas* QtCanvas::Smooth() {
+  if (image_ == nullptr || rows_.empty()) return nullptr;
+  Flush();
+  if (!smooth_) {
+    const int stride = static_cast<int>(image_->bytesPerLine() / 4);
+    smooth_ = std::make_unique<SmoothRaster>(rows_[0], width_, height_, stride, image_->devicePixelRatio());
+  }
+  return smooth_.get();
+}
+
 }  // namespace cv

@@ -24,6 +24,7 @@
 
 #include "chart/canvas.h"
 #include "chart/raster.h"
+#include "chart/smooth_raster.h"
 
 namespace cv {
 
@@ -64,6 +65,9 @@ class QtCanvas final : public Canvas {
   int TextWidth(std::string_view text) override;
   void SetClipRect(int left, int top, int right, int bottom) override;
   void ClearClip() override;
+  // On an image: the smooth rasteriser over the same pixels, at the image's
+  // device pixel ratio (the modern look draws on it). Null on other devices.
+  SmoothCanvas* Smooth() override;
 
  private:
   QPainter& Painter();
@@ -88,6 +92,7 @@ class QtCanvas final : public Canvas {
   int curX_ = 0, curY_ = 0;
   long long dotPhase_ = 0;
   FloodFillScratch fillScratch_;
+  std::unique_ptr<SmoothRaster> smooth_;
 };
 
 }  // namespace cv

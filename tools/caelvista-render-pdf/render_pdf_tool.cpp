@@ -96,7 +96,7 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
     error = "cannot write " + r.out + ": " + reason;
     return 1;
   }
-  if (!r.objectsFile.empty() && !WriteDrawnObjects(r.objectsFile, chart.state->table, &reason)) {
+  if (!r.objectsFile.empty() && !WriteDrawnObjects(r.objectsFile, *chart.state, &reason)) {
     error = "cannot write " + r.objectsFile + ": " + reason;
     return 1;
   }

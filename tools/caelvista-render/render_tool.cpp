@@ -14,6 +14,7 @@
 
 #include "chart/palette_canvas.h"
 #include "chart/png_writer.h"
+#include "chart/smooth_raster.h"
 #include "common/atomic_file.h"
 #include "common/instant_place.h"
 #include "tool_chart.h"
@@ -139,12 +140,81 @@ bool WritePng(const std::string& path, const PaletteImage& image, const WholeFil
   return false;
 }
 
+// Layers left out, one line each on the error output.
+void ReportNotes(const std::string& notes) {
+  std::size_t at = 0;
+  while (at < notes.size()) {
+    std::size_t end = notes.find('\n', at);
+    if (end == std::string::npos) end = notes.size();
+    if (end > at) std::fprintf(stderr, "note: %s\n", notes.substr(at, end - at).c_str());
+    at = end + 1;
+  }
+}
+
+// A PNG of the 32-bit image.
+bool WriteRgbPng(const std::string& path, const SmoothImage& image, const WholeFileWriter& write,
+                 std::string& error) {
+  const std::string png = EncodeRgbPng(image.Data(), image.width, image.height, image.width);
+  if (png.empty()) {
+    error = "cannot encode the image for " + path;
+    return false;
+  }
+  std::string reason;
+  if (write(path, png, reason)) return true;
+  error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
+// The modern look: the same drawing and steps, into a 32-bit image.
+int RunModernRender(const RenderOptions& o, ToolChart& chart, std::string& error, const WholeFileWriter& write) {
+  ReportNotes(chart.notes);
+  SmoothImage image(o.width, o.height);
+  if (image.Data() == nullptr) {
+    error = "cannot allocate the image";
+    return 1;
+  }
+  SmoothRaster canvas(image);
+  ToolChartDrawing drawing(chart, canvas, image.width, image.height);
+  drawing.Redraw();
+  std::unique_ptr<FrameWriter> frames;
+  if (!o.framesDir.empty()) frames = std::make_unique<FrameWriter>(write, kFrameWriterThreads);
+  for (int step = 0; step < o.steps; ++step) {
+    if (!drawing.Step(o.stepMinutes)) {
+      if (frames) frames->Finish(error);
+      error = StepOutsideYearsMessage(step + 1);
+      return 1;
+    }
+    if (!frames) continue;
+    const std::string path = o.framesDir + "/" + FrameFileName(step + 1);
+    std::string png = EncodeRgbPng(image.Data(), image.width, image.height, image.width);
+    if (png.empty()) {
+      frames->Finish(error);
+      error = "cannot encode the image for " + path;
+      return 1;
+    }
+    if (!frames->Queue(step + 1, path, std::move(png))) break;
+  }
+  if (frames && !frames->Finish(error)) return 1;
+  if (!o.out.empty()) {
+    if (o.steps > 0) drawing.Redraw();
+    if (!WriteRgbPng(o.out, image, write, error)) return 1;
+  }
+  std::string reason;
+  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, *chart.state, &reason)) {
+    error = "cannot write " + o.objectsFile + ": " + reason;
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddText("--out", "FILE.png", "the chart as a PNG image", o.out);
   DefineChartOptions(cli, o);
-  cli.AddText("--objects", "FILE.tsv", "also write what was drawn: x, y, kind, index, SAO zone", o.objectsFile);
+  cli.AddText("--objects", "FILE.tsv",
+              "also write what was drawn: x, y, kind, index, SAO zone; and each label: x y label kind:index w h",
+              o.objectsFile);
   DefineStepOptions(cli, o);
   cli.AddText("--frames", "DIR", "time-lapse: frame-0001.png ... after each step, into this folder", o.framesDir);
   cli.AddText("--pdf", "FILE.pdf",
@@ -187,6 +257,13 @@ void DefineChartOptions(tool::Cli& cli, RenderOptions& o) {
                  o.width = static_cast<int>(width);
                  o.height = static_cast<int>(height);
                  return true;
+               });
+  cli.AddValue("--look", "NAME",
+               "classic or modern (default: the look kept beside --settings, else classic)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 o.look = ParseChartLook(w[0]);
+                 if (!o.look) error = "wants classic or modern";
+                 return o.look.has_value();
                });
   cli.AddInstant(o.instant);
   cli.AddPlace(o.place);
@@ -260,6 +337,7 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
   ToolChart chart;
   if (!LoadToolChart(o, chart, error)) return 1;
 
+  if (chart.state->look == ChartLook::kModern) return RunModernRender(o, chart, error, write);
   PaletteImage image(o.width, o.height, kBlack);
   if (image.Width() == 0) {
     error = "cannot allocate the image";
@@ -293,7 +371,7 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
     if (!WritePng(o.out, image, write, error)) return 1;
   }
   std::string reason;
-  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, chart.state->table, &reason)) {
+  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, *chart.state, &reason)) {
     error = "cannot write " + o.objectsFile + ": " + reason;
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/datetime.h"
+#include "settings/chart_look.h"
 #include "tool_cli.h"
 
 namespace cv {
@@ -27,6 +28,7 @@ struct RenderOptions {
   int stepMinutes = 60;        // length of one step
   std::string framesDir;       // time-lapse: frame-0001.png ... one per step, in this folder
   std::string pdf;             // --pdf: handed over to caelvista-render-pdf before parsing
+  std::optional<ChartLook> look;  // --look; else the look kept beside --settings, else classic
 };
 
 // Upper limit of --steps.

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "astro/time_scales.h"
 #include "chart/catalog_io.h"
+#include "chart/modern_chart.h"
 #include "chart/sine_table.h"
 #include "common/atomic_file.h"
 #include "common/instant_place.h"
@@ -29,6 +31,12 @@ bool LoadToolChart(const RenderOptions& o, ToolChart& chart, std::string& error)
   chart.saoOpen = OpenSaoCatalogue(o.dataDir, *chart.sao);
   if (chart.saoOpen) AllocateSaoBuffers(*chart.sao);
   LoadPlanetaryTerms(*chart.terms, o.dataDir);
+  chart.state->look = o.look ? *o.look : o.settingsFile.empty() ? ChartLook::kClassic : LoadChartLook(o.settingsFile);
+  if (chart.state->look == ChartLook::kModern) {
+    chart.state->modern = std::make_shared<ModernSky>();
+    PrepareModernSky(*chart.state->modern, o.dataDir, ChartCatalogues::From(chart.catalogues, chart.sao.get()));
+    chart.notes = chart.state->modern->notes;
+  }
   return true;
 }
 
@@ -78,7 +86,8 @@ bool ToolChartDrawing::Step(int minutes) {
   return AnimationStep(*chart_.settings, *chart_.state, *host_);
 }
 
-bool WriteDrawnObjects(const std::string& path, const DrawnObjectTable& table, std::string* error) {
+bool WriteDrawnObjects(const std::string& path, const ChartState& state, std::string* error) {
+  const DrawnObjectTable& table = state.table;
   return WriteFileAtomically(path, [&](std::ostream& out) {
     for (std::size_t i = 0; i < table.count; ++i) {
       const DrawnObject& e = table.entries[i];
@@ -86,6 +95,10 @@ bool WriteDrawnObjects(const std::string& path, const DrawnObjectTable& table, s
       out << e.x << '\t' << e.y << '\t' << DrawnKindWord(e.kind) << '\t' << e.index << '\t'
           << (sao ? static_cast<int>(e.zone) : 0) << '\n';
     }
+    if (state.look == ChartLook::kModern && state.modern)
+      for (const DrawnLabel& l : state.modern->labels)
+        out << std::lround(l.box.x) << '\t' << std::lround(l.box.y) << '\t' << "label" << '\t' << l.kind << ':'
+            << l.index << '\t' << std::lround(l.box.w) << '\t' << std::lround(l.box.h) << '\n';
     return static_cast<bool>(out);
   }, error);
 }

@@ -27,6 +27,7 @@ struct ToolChart {
   std::unique_ptr<EpochCaches> caches = std::make_unique<EpochCaches>();
   std::unique_ptr<ChartState> state = std::make_unique<ChartState>();
   bool saoOpen = false;  // the SAO catalogue was found and opened
+  std::string notes;     // layers of the modern look left out, one line each
 
   Settings& S() { return settings->settings; }
 };
@@ -67,8 +68,10 @@ class ToolChartDrawing {
 };
 
 // The drawn-object table as TSV lines "x y kind index zone" (--objects),
-// written atomically.
-bool WriteDrawnObjects(const std::string& path, const DrawnObjectTable& table, std::string* error);
+// then, after a drawing in the modern look, one line per drawn label
+// "x y label kind:index w h" (its box's top-left corner and size, whole
+// pixels); written atomically.
+bool WriteDrawnObjects(const std::string& path, const ChartState& state, std::string* error);
 
 // The message of a step that would leave the years, for the step numbered
 // `step` from 1.
