@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "chart/smooth_canvas.h"
+#include "canvas/smooth_canvas.h"
 
 namespace cv {
 

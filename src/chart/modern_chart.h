@@ -17,7 +17,7 @@
 #include "chart/drawn_objects.h"
 #include "chart/label_placement.h"
 #include "chart/modern_sky_data.h"
-#include "chart/smooth_canvas.h"
+#include "canvas/smooth_canvas.h"
 #include "chart/sky_projection.h"
 #include "common/datetime.h"
 #include "settings/settings.h"

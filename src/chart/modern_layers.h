@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "chart/body_positions.h"
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 #include "chart/chart_view.h"
 #include "chart/drawn_objects.h"
 #include "chart/label_placement.h"
 #include "chart/modern_chart.h"
-#include "chart/sao_zones.h"
-#include "chart/smooth_canvas.h"
+#include "catalog/sao_zones.h"
+#include "canvas/smooth_canvas.h"
 #include "chart/sky_projection.h"
 #include "settings/settings.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <map>
 
-#include "chart/sao_zones.h"
-#include "objinfo/detail_records.h"
+#include "catalog/sao_zones.h"
+#include "catalog/detail_records.h"
 
 namespace cv {
 namespace {
@@ -44,7 +44,6 @@ double ToDouble(std::string_view s, bool& ok) {
 }
 
 constexpr const char* kMilkyWayFile = "milkyway.dat";
-constexpr const char* kPackagedMilkyWay = "/usr/share/kstars/milkyway.dat";
 
 }  // namespace
 
@@ -171,7 +170,8 @@ std::vector<std::vector<SkyVector>> ParseMilkyWayOutline(std::string_view text) 
 }
 
 void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord> stars,
-                       std::span<const LabelRecord> labels, ModernSkyData& data, std::string& notes) {
+                       std::span<const LabelRecord> labels, ModernSkyData& data, std::string& notes,
+                       const std::string& milkyWayElsewhere) {
   data.dataDir = dir;
   data.messierObject.fill(-1);
   data.namedStar.fill(-1);
@@ -222,11 +222,11 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   data.saoDetailPresent = IsFile(Join(dir, kSaoStarDetailFile));
   // The Milky Way.
   std::string path = Join(dir, kMilkyWayFile);
-  if (!IsFile(path)) path = kPackagedMilkyWay;
-  data.milkyWay = ParseMilkyWayOutline(ReadWholeFile(path));
+  if (!IsFile(path)) path = milkyWayElsewhere;
+  data.milkyWay = ParseMilkyWayOutline(path.empty() ? std::string() : ReadWholeFile(path));
   if (data.milkyWay.empty())
-    notes += "Milky Way left out: no milkyway.dat in " + (dir.empty() ? std::string(".") : dir) + " nor " +
-             kPackagedMilkyWay + "\n";
+    notes += "Milky Way left out: no outline in " + Join(dir, kMilkyWayFile) +
+             (milkyWayElsewhere.empty() ? std::string() : " nor " + milkyWayElsewhere) + "\n";
 }
 
 const std::vector<float>& SaoZoneColours(ModernSkyData& data, int zone, std::size_t count) {

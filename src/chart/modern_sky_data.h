@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 #include "chart/sky_projection.h"
 
 namespace cv {
@@ -37,11 +37,15 @@ struct ModernSkyData {
   bool saoDetailPresent = false;
 };
 
+// The Milky Way outline of the kstars-data package.
+inline constexpr const char* kPackagedMilkyWay = "/usr/share/kstars/milkyway.dat";
+
 // Reads the detail catalogues of `dataDir` and the Milky Way outline (the
-// data folder's milkyway.dat, else the copy of the kstars-data package).
-// `notes` gets one line per part left out.
+// data folder's milkyway.dat, else `milkyWayElsewhere`). `notes` gets one
+// line per part left out.
 void LoadModernSkyData(const std::string& dataDir, std::span<const BrightStarRecord> stars,
-                       std::span<const LabelRecord> labels, ModernSkyData& data, std::string& notes);
+                       std::span<const LabelRecord> labels, ModernSkyData& data, std::string& notes,
+                       const std::string& milkyWayElsewhere = kPackagedMilkyWay);
 
 // The B-V colours of an SAO zone's stars (empty when unknown).
 const std::vector<float>& SaoZoneColours(ModernSkyData& data, int zone, std::size_t count);

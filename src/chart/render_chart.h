@@ -7,14 +7,14 @@
 #include <memory>
 #include <span>
 
+#include "canvas/canvas.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
 #include "chart/body_positions.h"
-#include "chart/canvas.h"
-#include "chart/catalog_load.h"
 #include "chart/chart_view.h"
 #include "chart/colours.h"
 #include "chart/drawn_objects.h"
 #include "chart/layer_horizon.h"
-#include "chart/sao_zones.h"
 #include "chart/trails.h"
 #include "common/datetime.h"
 #include "settings/chart_look.h"

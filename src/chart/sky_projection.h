@@ -10,8 +10,8 @@
 
 #include <array>
 
-#include "chart/canvas.h"
-#include "chart/smooth_canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/smooth_canvas.h"
 
 namespace cv {
 

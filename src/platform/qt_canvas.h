@@ -22,9 +22,10 @@
 #include <memory>
 #include <vector>
 
-#include "chart/canvas.h"
-#include "chart/raster.h"
-#include "chart/smooth_raster.h"
+#include "canvas/canvas.h"
+#include "canvas/raster.h"
+#include "canvas/smooth_raster.h"
+#include "platform/qt_smooth_painter.h"
 
 namespace cv {
 
@@ -66,7 +67,8 @@ class QtCanvas final : public Canvas {
   void SetClipRect(int left, int top, int right, int bottom) override;
   void ClearClip() override;
   // On an image: the smooth rasteriser over the same pixels, at the image's
-  // device pixel ratio (the modern look draws on it). Null on other devices.
+  // device pixel ratio (the modern look draws on it). On another device: an
+  // anti-aliased painter on the canvas's own, until ClearClip or Flush.
   SmoothCanvas* Smooth() override;
 
  private:
@@ -93,6 +95,7 @@ class QtCanvas final : public Canvas {
   long long dotPhase_ = 0;
   FloodFillScratch fillScratch_;
   std::unique_ptr<SmoothRaster> smooth_;
+  std::unique_ptr<QtSmoothPainter> smoothPainter_;
 };
 
 }  // namespace cv

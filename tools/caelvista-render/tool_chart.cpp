@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "astro/time_scales.h"
-#include "chart/catalog_io.h"
+#include "catalog/catalog_io.h"
 #include "chart/modern_chart.h"
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 #include "common/atomic_file.h"
 #include "common/instant_place.h"
 

@@ -1,0 +1,29 @@
+// A palette image as a PNG file image: colour type 3 (palette), 1, 2, 4 or 8
+// bits per pixel (the fewest that hold the colour table), no interlace, every row with filter type 0 (None), the image data
+// compressed by zlib at a fast level with run-length matches only. A chart
+// is mostly runs of the background colour, which that packs well.
+//
+// PNG format: W3C Recommendation "Portable Network Graphics (PNG)", second edition,
+// sections 5 (datastream, chunk layout, CRC), 11.2 (IHDR, PLTE, IDAT, IEND).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "canvas/palette_canvas.h"
+
+namespace cv {
+
+// zlib compression levels: 1 is the fastest that compresses.
+inline constexpr int kFastPngLevel = 1;
+
+// The bytes of the PNG file of `image`. An empty image (width 0) gives an
+// empty string.
+std::string EncodePalettePng(const PaletteImage& image, int zlibLevel = kFastPngLevel);
+
+// The PNG file of 32-bit pixels 0xFFRRGGBB (w x h, `stride` pixels a row):
+// colour type 2 (RGB, 8 bits), every row with filter type 1 (Sub). Empty
+// for an empty image.
+std::string EncodeRgbPng(const std::uint32_t* pixels, int w, int h, int stride, int zlibLevel = kFastPngLevel);
+
+}  // namespace cv
