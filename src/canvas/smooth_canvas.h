@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "canvas/canvas.h"
 
@@ -45,6 +46,8 @@ class SmoothCanvas {
   virtual void FillDisc(double x, double y, double r, Colour colour, double alpha) = 0;
   // A closed polygon, non-zero winding.
   virtual void FillPolygon(std::span<const PointF> points, Colour colour, double alpha) = 0;
+  // Several closed outlines filled as one shape (their union), in one pass.
+  virtual void FillPolygons(std::span<const std::vector<PointF>> rings, Colour colour, double alpha) = 0;
   // A straight line of the given width (logical pixels) with flat ends.
   virtual void StrokeLine(PointF a, PointF b, double width, Colour colour, double alpha) = 0;
   // A text in the program's encoding (Windows Latin-1) with its top-left

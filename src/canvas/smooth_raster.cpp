@@ -195,6 +195,21 @@ void SmoothRaster::FillPolygon(std::span<const PointF> points, Colour colour, do
   FillDevicePolygon(device.data(), device.size(), PackRgb(colour), alpha);
 }
 
+void SmoothRaster::FillPolygons(std::span<const std::vector<PointF>> rings, Colour colour, double alpha) {
+  if (alpha <= 0 || height_ == 0 || width_ == 0) return;
+  rowFirst_ = height_;
+  rowLast_ = -1;
+  for (const std::vector<PointF>& ring : rings) {
+    if (ring.size() < 3) continue;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const PointF& a = ring[i];
+      const PointF& b = ring[(i + 1) % ring.size()];
+      AddEdge(Finite(a.x) * ratio_, Finite(a.y) * ratio_, Finite(b.x) * ratio_, Finite(b.y) * ratio_);
+    }
+  }
+  Composite(PackRgb(colour), alpha);
+}
+
 void SmoothRaster::StrokeLine(PointF a, PointF b, double width, Colour colour, double alpha) {
   if (!std::isfinite(width) || width <= 0 || alpha <= 0) return;
   const double ax = Finite(a.x) * ratio_, ay = Finite(a.y) * ratio_;

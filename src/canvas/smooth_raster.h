@@ -51,6 +51,7 @@ class SmoothRaster final : public SmoothCanvas, public Canvas {
   void Fill(Colour colour) override;
   void FillDisc(double x, double y, double r, Colour colour, double alpha) override;
   void FillPolygon(std::span<const PointF> points, Colour colour, double alpha) override;
+  void FillPolygons(std::span<const std::vector<PointF>> rings, Colour colour, double alpha) override;
   void StrokeLine(PointF a, PointF b, double width, Colour colour, double alpha) override;
   void Text(double x, double y, std::string_view latin1, double pixelSize, Colour colour,
             double alpha) override;

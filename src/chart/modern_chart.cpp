@@ -68,9 +68,9 @@ double NiceStep(double degrees) {
 void DrawMilkyWay(const ModernContext& c) {
   if (c.sky.data.milkyWay.empty()) return;
   const Colour band = c.Tone(MakeColour(70, 82, 120));
-  std::vector<PointF> ring;
+  std::vector<std::vector<PointF>> rings;
   for (const std::vector<SkyVector>& outline : c.sky.data.milkyWay) {
-    ring.clear();
+    std::vector<PointF> ring;
     bool whole = true;
     for (const SkyVector& p : outline) {
       double x = 0, y = 0;
@@ -82,8 +82,10 @@ void DrawMilkyWay(const ModernContext& c) {
       }
       ring.push_back({x, y});
     }
-    if (whole) c.canvas.FillPolygon(ring, band, c.scheme == 1 ? 0.10 : 0.16);
+    if (whole) rings.push_back(std::move(ring));
   }
+  // One shape: the pieces of the outline that abut leave no seams.
+  c.canvas.FillPolygons(rings, band, c.scheme == 1 ? 0.10 : 0.16);
 }
 
 void DrawGrid(const ModernContext& c) {
@@ -187,7 +189,8 @@ void DrawGround(const ModernContext& c) {
   const SkyVector centre = SkyVectorOf(c.view.ra0, c.view.dec0);
   const double centreAlt = centre[0] * z[0] + centre[1] * z[1] + centre[2] * z[2];
   const Colour ground = c.scheme == 1 ? MakeColour(215, 210, 200) : c.Tone(MakeColour(18, 24, 16));
-  const double groundAlpha = c.scheme == 1 ? 0.8 : 0.86;
+  // Opaque: what lies below the horizon is drawn over it, dimmed.
+  const double groundAlpha = 1.0;
   if (whole && ring.size() > 2) {
     if (centreAlt < 0) {
       c.canvas.FillPolygon(ring, ground, groundAlpha);
@@ -348,10 +351,10 @@ void DrawModernChart(SmoothCanvas& canvas, const PixelRect& rect, const ModernFr
   DrawFigures(c, f.catalogues.figures);
   DrawBoundaries(c, f.catalogues.boundaries);
   DrawEclipticLine(c);
+  DrawGround(c);
   table.Clear();
   DrawModernDeepSky(c, f.catalogues.deepSky);
   DrawModernStars(c, f.catalogues.brightStars, f.catalogues.sao);
-  DrawGround(c);
   DrawModernTrails(c, f.trails, f.recomputeNeeded, f.ut);
   DrawModernBodies(c, f.bodies, f.planetaryTermsPresent);
   DrawTelescopeFields(c);

@@ -1,6 +1,9 @@
 #include "chart/modern_sky_data.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,17 +17,41 @@
 namespace cv {
 namespace {
 
-// The whole file in one read (empty when it cannot be read).
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || size > (std::streamoff{64} << 20)) return {};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+// A file's bytes, mapped read-only (empty when it cannot be read): the
+// detail catalogues are read once, a few fields of each record, so nothing
+// is copied.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (std::int64_t{256} << 20)) {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data_ = static_cast<const std::uint8_t*>(p);
+        size_ = static_cast<std::size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  std::string_view Text() const { return {reinterpret_cast<const char*>(data_), size_}; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A counted string of `room` bytes at `p` (length byte first).
+std::string_view Counted(const std::uint8_t* p, std::size_t room) {
+  return {reinterpret_cast<const char*>(p + 1), std::min<std::size_t>(p[0], room)};
 }
 
 bool IsFile(const std::string& path) {
@@ -176,11 +203,11 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   data.messierObject.fill(-1);
   data.namedStar.fill(-1);
   // Bright stars' B-V.
-  const std::string ybsc = ReadWholeFile(Join(dir, kBrightStarDetailFile));
-  const std::size_t starCount = ybsc.size() / kBrightStarDetailSize;
+  const MappedFile ybsc(Join(dir, kBrightStarDetailFile));
+  const std::size_t starCount = ybsc.Size() / kBrightStarDetailSize;
   data.brightStarBv.assign(stars.size(), NAN);
   for (std::size_t i = 0; i < starCount && i < stars.size(); ++i) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(ybsc.data()) + i * kBrightStarDetailSize;
+    const std::uint8_t* p = ybsc.Data() + i * kBrightStarDetailSize;
     const BrightStarDetail d = DecodeBrightStarDetail({p, kBrightStarDetailSize});
     data.brightStarBv[i] = std::isfinite(d.colourIndex) && d.colourIndex > -1 && d.colourIndex < 3
                                ? d.colourIndex
@@ -188,17 +215,18 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   }
   if (starCount == 0) notes += "star colours left out: no " + std::string(kBrightStarDetailFile) + "\n";
   // Deep-sky sizes and the Messier objects.
-  const std::string sac = ReadWholeFile(Join(dir, kDeepSkyDetailFile));
-  const std::size_t dsoCount = sac.size() / kDeepSkyDetailSize;
+  const MappedFile sac(Join(dir, kDeepSkyDetailFile));
+  const std::size_t dsoCount = sac.Size() / kDeepSkyDetailSize;
   data.deepSkyShape.assign(dsoCount, DeepSkyShape{});
   for (std::size_t i = 0; i < dsoCount; ++i) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(sac.data()) + i * kDeepSkyDetailSize;
-    const DeepSkyDetail d = DecodeDeepSkyDetail({p, kDeepSkyDetailSize});
-    data.deepSkyShape[i] = ParseDeepSkySize(d.size.Text());
-    const std::string name = d.name.Text();
+    // Only the name (offset 0, 17 bytes of room) and the size (offset 88,
+    // 11 bytes) of each record (catalog/detail_records.h).
+    const std::uint8_t* p = sac.Data() + i * kDeepSkyDetailSize;
+    data.deepSkyShape[i] = ParseDeepSkySize(Counted(p + 88, 11));
+    const std::string_view name = Counted(p, 17);
     if (name.size() > 2 && name[0] == 'M' && name[1] == ' ') {
       bool ok = false;
-      const double n = ToDouble(std::string_view(name).substr(2), ok);
+      const double n = ToDouble(name.substr(2), ok);
       if (ok && n >= 1 && n <= kMessierLabelCount && data.messierObject[static_cast<int>(n) - 1] < 0)
         data.messierObject[static_cast<int>(n) - 1] = static_cast<int>(i);
     }
@@ -223,7 +251,7 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   // The Milky Way.
   std::string path = Join(dir, kMilkyWayFile);
   if (!IsFile(path)) path = milkyWayElsewhere;
-  data.milkyWay = ParseMilkyWayOutline(path.empty() ? std::string() : ReadWholeFile(path));
+  data.milkyWay = ParseMilkyWayOutline(path.empty() ? std::string_view() : MappedFile(path).Text());
   if (data.milkyWay.empty())
     notes += "Milky Way left out: no outline in " + Join(dir, kMilkyWayFile) +
              (milkyWayElsewhere.empty() ? std::string() : " nor " + milkyWayElsewhere) + "\n";

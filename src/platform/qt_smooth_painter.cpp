@@ -69,6 +69,22 @@ void QtSmoothPainter::FillPolygon(std::span<const PointF> points, Colour colour,
   p_.drawPolygon(poly, Qt::WindingFill);
 }
 
+void QtSmoothPainter::FillPolygons(std::span<const std::vector<PointF>> rings, Colour colour, double alpha) {
+  if (alpha <= 0) return;
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  for (const std::vector<PointF>& ring : rings) {
+    if (ring.size() < 3) continue;
+    QPolygonF poly;
+    for (const PointF& q : ring) poly << QPointF(Finite(q.x) * ratio_, Finite(q.y) * ratio_);
+    path.addPolygon(poly);
+    path.closeSubpath();
+  }
+  p_.setPen(Qt::NoPen);
+  p_.setBrush(ToQt(colour, alpha));
+  p_.drawPath(path);
+}
+
 void QtSmoothPainter::StrokeLine(PointF a, PointF b, double width, Colour colour, double alpha) {
   if (!(width > 0) || alpha <= 0) return;
   QPen pen(ToQt(colour, alpha));
