@@ -287,7 +287,7 @@ Colour ModernContext::Tone(Colour c) const {
 }
 
 bool ModernContext::Project(const SkyVector& p, double& x, double& y) const {
-  if (!ProjectSky(view, p, x, y, reach)) return false;
+  if (!ProjectSkyWithin(view, p, reachCos, x, y)) return false;
   return x >= view.rect.x - 40 && x <= view.rect.Right() + 40 && y >= view.rect.y - 40 &&
          y <= view.rect.Bottom() + 40;
 }
@@ -338,6 +338,7 @@ void DrawModernChart(SmoothCanvas& canvas, const PixelRect& rect, const ModernFr
   // How far from the centre anything can be seen: the corner's distance.
   const double corner = std::hypot(view.rect.w, view.rect.h) / 2 + 40;
   c.reach = std::min(179.0, 2.0 * std::atan(corner / (2.0 * view.radius)) / kDegree + 1.0);
+  c.reachCos = std::cos(c.reach * kDegree);
   {
     const EquatorialCoords z =
         HorizontalToEquatorial(0.0, 90.0, f.ut, s.latitude, s.longitude, HorizonOptionsFrom(s));

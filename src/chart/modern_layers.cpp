@@ -153,9 +153,11 @@ void DrawModernStars(ModernContext& c, std::span<const BrightStarRecord> stars, 
   if (!s.showStars) return;
   const double limit = c.limits.effectiveStarLimit;
   const bool enter = s.autoStellarLimit != 0;
+  const std::vector<SkyVector>& brightAt = c.sky.data.brightStarAt;
   const auto draw = [&](const StarRecord& st, double bv, int index, std::uint16_t kind, int zone) -> bool {
     if (st.magCode > c.limits.starLimitCode) return false;
-    const SkyVector p = OfCodes(st.ra, st.dec);
+    const bool known = kind == kDrawnBrightStar && static_cast<std::size_t>(index) < brightAt.size();
+    const SkyVector p = known ? brightAt[static_cast<std::size_t>(index)] : OfCodes(st.ra, st.dec);
     double x = 0, y = 0;
     if (!c.Project(p, x, y) || !OnChart(c, x, y)) return false;
     const double mag = StarMagnitude(st.magCode);

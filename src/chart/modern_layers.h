@@ -51,6 +51,7 @@ struct ModernContext {
   bool horizonShown = false;
   int scheme = 0;       // colourScheme: 1 black on white, 2 red
   double reach = 179;   // degrees from the centre that can be on the chart
+  double reachCos = -1; // its cosine
 
   // The scheme's version of a colour.
   Colour Tone(Colour c) const;

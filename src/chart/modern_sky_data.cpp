@@ -206,6 +206,9 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   const MappedFile ybsc(Join(dir, kBrightStarDetailFile));
   const std::size_t starCount = ybsc.Size() / kBrightStarDetailSize;
   data.brightStarBv.assign(stars.size(), NAN);
+  data.brightStarAt.resize(stars.size());
+  for (std::size_t i = 0; i < stars.size(); ++i)
+    data.brightStarAt[i] = SkyVectorOf(stars[i].ra * M_PI / 32760.0, stars[i].dec * M_PI / 65520.0);
   for (std::size_t i = 0; i < starCount && i < stars.size(); ++i) {
     const std::uint8_t* p = ybsc.Data() + i * kBrightStarDetailSize;
     const BrightStarDetail d = DecodeBrightStarDetail({p, kBrightStarDetailSize});

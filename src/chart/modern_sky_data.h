@@ -24,6 +24,7 @@ struct DeepSkyShape {
 
 struct ModernSkyData {
   std::vector<float> brightStarBv;        // per bright-star record; NaN unknown
+  std::vector<SkyVector> brightStarAt;    // per bright-star record: its direction
   std::vector<DeepSkyShape> deepSkyShape;  // per deep-sky record
   std::array<int, kMessierLabelCount> messierObject{};  // deep-sky index per Messier label, -1 none
   std::array<int, kStarNameLabelCount> namedStar{};     // bright-star index per name label, -1 none

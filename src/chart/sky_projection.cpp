@@ -10,12 +10,12 @@ constexpr double kDegree = M_PI / 180.0;
 
 // Standard plane coordinates (u to the west = right on the chart, v north
 // = up) of a unit vector, before the turn and the flips.
-bool Plane(const SkyView& v, const SkyVector& p, double& u, double& w, double maxDistance) {
-  const double cosRa0 = std::cos(v.ra0), sinRa0 = std::sin(v.ra0);
+bool Plane(const SkyView& v, const SkyVector& p, double& u, double& w, double minCos) {
+  const double cosRa0 = v.cosRa0, sinRa0 = v.sinRa0;
   // Components in the frame of the centre: e toward the east, n north, c
   // toward the centre.
   const double c = v.cosDec0 * (cosRa0 * p[0] + sinRa0 * p[1]) + v.sinDec0 * p[2];
-  if (!std::isfinite(c) || c < std::cos(maxDistance * kDegree)) return false;
+  if (!std::isfinite(c) || c < minCos) return false;
   const double e = -sinRa0 * p[0] + cosRa0 * p[1];
   const double n = -v.sinDec0 * (cosRa0 * p[0] + sinRa0 * p[1]) + v.cosDec0 * p[2];
   const double k = 2.0 * v.radius / (1.0 + c);
@@ -41,6 +41,8 @@ SkyView MakeSkyView(const RectF& rect, double ra0, double dec0, double fieldSize
   v.dec0 = std::isfinite(dec0) ? std::clamp(dec0, -M_PI / 2, M_PI / 2) : 0.0;
   v.sinDec0 = std::sin(v.dec0);
   v.cosDec0 = std::cos(v.dec0);
+  v.sinRa0 = std::sin(v.ra0);
+  v.cosRa0 = std::cos(v.ra0);
   v.fieldSize = std::isfinite(fieldSize) ? std::clamp(fieldSize, 2.0, 180.0) : 180.0;
   const double half = std::max(rect.h, 1.0) / 2;
   v.radius = half / (2.0 * std::tan(v.fieldSize * kDegree / 4));
@@ -54,8 +56,12 @@ SkyView MakeSkyView(const RectF& rect, double ra0, double dec0, double fieldSize
 }
 
 bool ProjectSky(const SkyView& v, const SkyVector& p, double& x, double& y, double maxDistance) {
+  return ProjectSkyWithin(v, p, std::cos(maxDistance * kDegree), x, y);
+}
+
+bool ProjectSkyWithin(const SkyView& v, const SkyVector& p, double minCos, double& x, double& y) {
   double u = 0, w = 0;
-  if (!Plane(v, p, u, w, maxDistance)) return false;
+  if (!Plane(v, p, u, w, minCos)) return false;
   double ut = u * v.cosTurn - w * v.sinTurn;
   double wt = u * v.sinTurn + w * v.cosTurn;
   if (v.flipHorizontal) ut = -ut;

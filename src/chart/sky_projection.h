@@ -25,6 +25,7 @@ struct SkyView {
   double centreX = 0, centreY = 0;
   double ra0 = 0, dec0 = 0;   // centre, radians
   double sinDec0 = 0, cosDec0 = 1;
+  double sinRa0 = 0, cosRa0 = 1;
   double radius = 1;          // R of the projection, pixels: a point c from the
                               // centre lies 2R tan(c/2) from it
   double fieldSize = 60;      // degrees, the rect's height
@@ -44,6 +45,9 @@ SkyView MakeSkyView(const RectF& rect, double ra0, double dec0, double fieldSize
 bool ProjectSky(const SkyView& v, const SkyVector& p, double& x, double& y, double maxDistance = 179.0);
 bool ProjectSky(const SkyView& v, double raRadians, double decRadians, double& x, double& y,
                 double maxDistance = 179.0);
+// The same with the limit given as the cosine of the largest distance (for
+// many points against one limit).
+bool ProjectSkyWithin(const SkyView& v, const SkyVector& p, double minCosDistance, double& x, double& y);
 
 // The sky position under a pixel: ra 0..2pi, dec -pi/2..pi/2.
 void UnprojectSky(const SkyView& v, double x, double y, double& raRadians, double& decRadians);
