@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/coordinates.h"
+#include "settings/engine_options.h"
 #include "chart/modern_layers.h"
 #include "chart/render_chart.h"
 #include "chart/trails.h"

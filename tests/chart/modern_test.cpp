@@ -309,13 +309,13 @@ TEST_F(ModernFixture, DrawsStarsWhereTheProjectionPutsThemAndClicksFindThem) {
     const DrawnObject& e = state->table.entries[i];
     if ((e.kind & 0xFF00) != kDrawnBrightStar) continue;
     std::int32_t ra = 0, dec = 0;
-    ChartSkyAt(*state, rect, s, e.x, e.y, ra, dec);
+    ChartSkyAt(*state, rect, s, ComputedSineTable(), e.x, e.y, ra, dec);
     // Within a pixel: 30 degrees over 400 pixels.
     EXPECT_NEAR(dec, stars[e.index].dec, 0.08 * 364) << e.index;
     EXPECT_NEAR(std::remainder(ra - stars[e.index].ra, 65520.0), 0, 0.08 * 2730 / 15 * 1.1) << e.index;
     if (fixture::Stars()[e.index].name == std::string("Betelgeuse")) ++betelgeuse;
     int x = 0, y = 0;
-    ASSERT_TRUE(ChartPixelOf(*state, rect, s, stars[e.index].ra, stars[e.index].dec, x, y));
+    ASSERT_TRUE(ChartPixelOf(*state, rect, s, ComputedSineTable(), stars[e.index].ra, stars[e.index].dec, x, y));
     EXPECT_LE(std::abs(x - e.x) + std::abs(y - e.y), 1);
   }
   EXPECT_EQ(betelgeuse, 1);
