@@ -1,7 +1,8 @@
 // caelvista-render as a user runs it: the whole process, started with
 // posix_spawn and waited for, writing a 1920 x 1080 PNG of the default view
-// and of a 60-degree field at 5.5 h +10 degrees (2024-03-15 21:00 UT); and a
-// time-lapse of 365 daily frames at 1280 x 720 (frames per second). Each
+// and of a 60-degree field at 5.5 h +10 degrees (2024-03-15 21:00 UT), the
+// latter also in the modern look; and a time-lapse of 365 daily frames at
+// 1280 x 720 (frames per second) in each look. Each
 // figure is the median of ten repetitions; peak resident memory of the child
 // is reported in MiB, and the processor time of the child (user + system)
 // in milliseconds, which other work on a shared machine changes much less than
@@ -96,7 +97,12 @@ void BM_ExportSixtyDegreeField(benchmark::State& state) {
                        "--utc", "2024-03-15 21:00"});
 }
 
-void BM_TimeLapse365DailyFrames(benchmark::State& state) {
+void BM_ExportModernSixtyDegreeField(benchmark::State& state) {
+  WholeProcess(state, {"--size", "1920x1080", "--settings", (WorkDir() / "field60.cfg").string(),
+                       "--utc", "2024-03-15 21:00", "--look", "modern"});
+}
+
+void TimeLapse(benchmark::State& state, const std::string& look) {
   const char* data = std::getenv("CAELVISTA_DATA");
   if (data == nullptr) {
     state.SkipWithError("set CAELVISTA_DATA to the folder of the catalogues");
@@ -105,7 +111,8 @@ void BM_TimeLapse365DailyFrames(benchmark::State& state) {
   const int frames = 365;
   const std::vector<std::string> args = {
       "--data", data, "--size", "1280x720", "--utc", "2024-09-01 00:00", "--steps",
-      std::to_string(frames), "--step-minutes", "1440", "--frames", (WorkDir() / "frames").string()};
+      std::to_string(frames), "--step-minutes", "1440", "--frames", (WorkDir() / "frames").string(),
+      "--look", look};
   long rss = 0;
   double cpuMs = 0;
   for (auto _ : state)
@@ -119,9 +126,14 @@ void BM_TimeLapse365DailyFrames(benchmark::State& state) {
   state.counters["maxRSS_MiB"] = static_cast<double>(rss) / 1024.0;
 }
 
+void BM_TimeLapse365DailyFrames(benchmark::State& state) { TimeLapse(state, "classic"); }
+void BM_TimeLapseModern365DailyFrames(benchmark::State& state) { TimeLapse(state, "modern"); }
+
 BENCHMARK(BM_ExportDefaultView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExportSixtyDegreeField)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TimeLapse365DailyFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportModernSixtyDegreeField)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TimeLapseModern365DailyFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Removes the work folder when the program ends.
 struct Cleanup {

@@ -17,6 +17,7 @@
 #include "catalog/catalog_load.h"
 #include "catalog/sao_zones.h"
 #include "catalog/sine_table.h"
+#include "chart/modern_chart.h"
 #include "chart/render_chart.h"
 #include "platform/qt_canvas.h"
 #include "settings/settings_file.h"
@@ -43,7 +44,7 @@ using bench::Sky;
 Sky& SharedSky() { return bench::SharedSky("render"); }
 QGuiApplication& App() { return bench::App("bench_render_qt"); }
 
-void RenderBench(benchmark::State& bench, Settings s) {
+void RenderBench(benchmark::State& bench, Settings s, ChartLook look = ChartLook::kClassic) {
   App();
   Sky& sky = SharedSky();
   const BodyEngine& engine = sky.Engine();
@@ -52,6 +53,12 @@ void RenderBench(benchmark::State& bench, Settings s) {
   QtCanvas canvas(image);
   auto state = std::make_unique<ChartState>();
   state->lineHeight = canvas.TextHeight() + 3;
+  if (look == ChartLook::kModern) {
+    state->look = look;
+    state->modern = std::make_shared<ModernSky>();
+    const char* data = std::getenv("CAELVISTA_DATA");
+    PrepareModernSky(*state->modern, data != nullptr ? data : "", cats);
+  }
   s.manualTime = 1;
   BuildChartColours(s, state->colours, nullptr);
   UpdateTimeContext(s, *state, DateTime{}, &engine);
@@ -101,9 +108,33 @@ void BM_RenderWholeSky(benchmark::State& state) {
   RenderBench(state, s);
 }
 
+// The modern look on the screen's canvas: the same views, anti-aliased,
+// stereographic, with the Milky Way, the ground and placed labels.
+void BM_RenderModernDefaultView(benchmark::State& state) { RenderBench(state, Base(), ChartLook::kModern); }
+
+void BM_RenderModernSixtyDegrees(benchmark::State& state) {
+  Settings s = Base();
+  s.fieldSize = 60;
+  s.centreRa = 15015;  // 5.5 h
+  s.centreDec = 3640;  // +10 degrees
+  RenderBench(state, s, ChartLook::kModern);
+}
+
+void BM_RenderModernWholeSky(benchmark::State& state) {
+  Settings s = Base();
+  s.fieldSize = 180.0;
+  s.centreRa = 15015;
+  s.centreDec = 16000;
+  s.labelsWhenZoomedOut = 1;
+  RenderBench(state, s, ChartLook::kModern);
+}
+
 BENCHMARK(BM_RenderDefaultView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPleiadesTwoDegrees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWholeSky)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderModernDefaultView)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderModernSixtyDegrees)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderModernWholeSky)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace cv

@@ -524,6 +524,7 @@ bool HandleFileCommand(int id, CommandContext& ctx, CommandHost& host) {
 
 void RefreshMenuState(CommandContext& ctx, CommandHost& host) {
   MenuInputs in{ctx.state.settings};
+  in.modernLook = ctx.state.look == ChartLook::kModern;
   in.undoAvailable = ctx.state.undoAvailable;
   in.planetaryTermsPresent = ctx.planetaryTermsPresent;
   in.telescopeMode = host.TelescopeMode();
@@ -536,6 +537,7 @@ void RefreshMenuState(CommandContext& ctx, CommandHost& host) {
 
 void ApplyLoadedSettings(CommandContext& ctx, CommandHost& host) {
   const Settings& s = ctx.state.settings;
+  ctx.chart.look = ctx.state.look;
   ResetTrails(ctx.chart.trails);
   ResetSettingsFlags(ctx.state, host);
   ctx.chart.recomputeNeeded = true;
@@ -658,6 +660,18 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
       host.RecreateOffscreenImage();
       Redraw(host);
       return true;
+    case cmd::kLookClassic:
+    case cmd::kLookModern: {
+      const ChartLook look = id == cmd::kLookModern ? ChartLook::kModern : ChartLook::kClassic;
+      if (ctx.state.look != look) {
+        ctx.state.look = look;
+        ctx.chart.look = look;
+        MarkSettingsChanged(ctx.state);
+      }
+      RefreshMenuState(ctx, host);
+      Redraw(host);
+      return true;
+    }
     case cmd::kDefineOrbits:
       if (ctx.planetaryTermsPresent) DefineOrbits(ctx, host);
       return true;

@@ -105,6 +105,7 @@ MenuState UpdateMenuState(const MenuInputs& in) {
   choose(cmd::kCoarseGrid, cmd::kFineGrid, s.fineGrid == 0);
   choose(cmd::kTimeForward, cmd::kTimeReverse, s.timeReverse == 0);
   choose(cmd::kFastUpdate, cmd::kContinuousDrawing, s.continuousDrawing == 0);
+  choose(cmd::kLookClassic, cmd::kLookModern, !in.modernLook);
   choose(cmd::kHistoryRaDec, cmd::kHistoryAzAlt, s.historyRaDec == 1);
   choose(cmd::kScrollRaDec, cmd::kScrollAzAlt, s.scrollRaDec == 1);
 

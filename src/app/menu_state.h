@@ -54,6 +54,7 @@ struct MenuInputs {
   bool undoAvailable = false;
   bool planetaryTermsPresent = false;
   int telescopeMode = 0;  // 0 nothing enabled, 1 LX200, 2 encoder interface, 3 INDI mount
+  bool modernLook = false;
   SubsystemAvailability available{};
 };
 

@@ -85,9 +85,15 @@ struct PixelRect {
   }
 };
 
+class SmoothCanvas;
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
+
+  // The anti-aliasing side of a canvas that has one (the modern chart draws
+  // on it), else null.
+  virtual SmoothCanvas* Smooth() { return nullptr; }
 
   virtual void SelectPen(const Pen& pen) = 0;
   virtual void SelectBrush(const Brush& brush) = 0;

@@ -7,13 +7,13 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <map>
 #include <type_traits>
 
 namespace cv {
 namespace {
 
 constexpr const char* kFamily = "DejaVu Sans";
-constexpr int kPixelSize = 12;
 
 // Where Debian and most distributions install the face; looking there first
 // spares the export the set-up of the whole font configuration.
@@ -111,11 +111,20 @@ struct ChartFont::Face {
 };
 
 ChartFont::ChartFont() = default;
+ChartFont::ChartFont(int pixelSize, bool smooth)
+    : pixelSize_(pixelSize < 4 ? 4 : pixelSize > 200 ? 200 : pixelSize), smooth_(smooth) {}
 ChartFont::~ChartFont() = default;
 
 ChartFont& ChartFont::Shared() {
   static ChartFont font;
   return font;
+}
+
+ChartFont& ChartFont::SharedSmooth(int pixelSize) {
+  static std::map<int, std::unique_ptr<ChartFont>> fonts;
+  std::unique_ptr<ChartFont>& f = fonts[pixelSize];
+  if (!f) f = std::make_unique<ChartFont>(pixelSize, true);
+  return *f;
 }
 
 bool ChartFont::SetUp() {
@@ -127,14 +136,14 @@ bool ChartFont::SetUp() {
       path = candidate;
       break;
     }
-  if (path.empty()) path = FindFontWithFontconfig(kFamily, kPixelSize);
+  if (path.empty()) path = FindFontWithFontconfig(kFamily, pixelSize_);
   if (path.empty()) return false;
   auto face = std::make_unique<Face>();
   if (FT_Init_FreeType(&face->library) != 0) return false;
   if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) return false;
-  if (FT_Set_Pixel_Sizes(face->face, 0, kPixelSize) != 0) return false;
+  if (FT_Set_Pixel_Sizes(face->face, 0, pixelSize_) != 0) return false;
   const FT_Face f = face->face;
-  const double scale = static_cast<double>(kPixelSize) / (f->units_per_EM > 0 ? f->units_per_EM : 2048);
+  const double scale = static_cast<double>(pixelSize_) / (f->units_per_EM > 0 ? f->units_per_EM : 2048);
   ascent_ = static_cast<int>(std::lround(f->ascender * scale));
   descent_ = static_cast<int>(std::lround(-f->descender * scale));
   face_ = std::move(face);
@@ -166,9 +175,10 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
   auto glyph = std::make_unique<ChartGlyph>();
   FT_Face face = face_->face;
   const FT_UInt index = FT_Get_Char_Index(face, Latin1CodePoint(byte));
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
+  const FT_Int32 target = smooth_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | target) == 0) {
     glyph->advance64 = (face->glyph->linearHoriAdvance + 512) >> 10;  // 16.16 -> 26.6
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+    if (FT_Render_Glyph(face->glyph, smooth_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
       const FT_Bitmap& b = face->glyph->bitmap;
       glyph->width = static_cast<int>(b.width);
       glyph->height = static_cast<int>(b.rows);
@@ -179,7 +189,7 @@ const ChartGlyph* ChartFont::Glyph(unsigned char byte) {
         const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
         for (int x = 0; x < glyph->width; ++x)
           glyph->ink[static_cast<std::size_t>(y) * glyph->width + x] =
-              (row[x >> 3] >> (7 - (x & 7))) & 1;
+              smooth_ ? row[x] : (row[x >> 3] >> (7 - (x & 7))) & 1;
       }
     }
   }

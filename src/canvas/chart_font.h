@@ -17,7 +17,8 @@
 
 namespace cv {
 
-// A one-bit glyph: its pixels (one byte per pixel, 1 = ink), their offset from
+// A glyph: its pixels (one byte per pixel: 1 = ink for a one-bit glyph, a
+// coverage 0..255 for a smooth one), their offset from
 // the pen position on the baseline (left, and top measured upwards), whole
 // pixels, and the advance to the next pen position in 1/64 pixel (the face's
 // design advance at the size). The text engine of the window places glyphs
@@ -33,12 +34,19 @@ struct ChartGlyph {
 class ChartFont {
  public:
   ChartFont();
+  // A font of the same face at another size; `smooth` renders grey-level
+  // glyphs (ink 0..255 coverage) instead of one-bit ones.
+  ChartFont(int pixelSize, bool smooth);
   ~ChartFont();
   ChartFont(const ChartFont&) = delete;
   ChartFont& operator=(const ChartFont&) = delete;
 
   // The process-wide chart font.
   static ChartFont& Shared();
+  // The process-wide smooth font of the modern chart, at a pixel size
+  // (kept per size).
+  static ChartFont& SharedSmooth(int pixelSize);
+  bool Smooth() const { return smooth_; }
 
   // True when the font file opened (sets the font up on first call).
   bool Available();
@@ -63,6 +71,8 @@ class ChartFont {
   bool setUpDone_ = false;
   std::unique_ptr<Face> face_;
   std::string path_;
+  int pixelSize_ = 12;
+  bool smooth_ = false;
   int ascent_ = 12, descent_ = 3;
   std::array<std::unique_ptr<ChartGlyph>, 256> glyphs_{};
 };

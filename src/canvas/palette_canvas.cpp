@@ -1,10 +1,9 @@
 #include "canvas/palette_canvas.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace cv {
 namespace {
@@ -14,35 +13,19 @@ constexpr int kFarAway = 1 << 20;
 
 }  // namespace
 
-// The pixels live in fresh anonymous pages, which come zeroed (index 0, the
-// background), aligned and advised as huge pages: a chart touches its whole
-// image, and one fault for 2 MiB costs far less than 512 faults for 4 KiB.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 PaletteImage::PaletteImage(int w, int h, Colour background) {
   if (w <= 0 || h <= 0) return;
-  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  const std::size_t span = rounded + kHugePage;
-  void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return;
-  // Keep the aligned part only.
-  auto* base = static_cast<std::uint8_t*>(p);
-  const auto address = reinterpret_cast<std::uintptr_t>(base);
-  const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
-  if (head > 0) ::munmap(base, head);
-  if (span - head > rounded) ::munmap(base + head + rounded, span - head - rounded);
-  pixels_ = base + head;
-  mappedBytes_ = rounded;
-  ::madvise(pixels_, rounded, MADV_HUGEPAGE);
+  // Zeroed pages: every pixel starts as index 0, the background.
+  ZeroedPages pages(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  if (pages.Data() == nullptr) return;
+  pages_ = std::move(pages);
+  pixels_ = static_cast<std::uint8_t*>(pages_.Data());
   width_ = w;
   height_ = h;
   palette_.push_back(background);
 }
 
-PaletteImage::~PaletteImage() {
-  if (pixels_ != nullptr) ::munmap(pixels_, mappedBytes_);
-}
+PaletteImage::~PaletteImage() = default;
 
 int PaletteImage::Find(Colour c) const {
   for (std::size_t i = 0; i < palette_.size(); ++i)

@@ -12,6 +12,7 @@
 #include "canvas/canvas.h"
 #include "canvas/chart_font.h"
 #include "canvas/raster.h"
+#include "canvas/zeroed_pages.h"
 
 namespace cv {
 
@@ -41,8 +42,8 @@ class PaletteImage {
 
  private:
   int width_ = 0, height_ = 0;
-  std::uint8_t* pixels_ = nullptr;  // zeroed pages: every pixel starts as index 0
-  std::size_t mappedBytes_ = 0;
+  ZeroedPages pages_;
+  std::uint8_t* pixels_ = nullptr;  // in pages_: every pixel starts as index 0
   std::vector<Colour> palette_;
   int lastIndex_ = 0;  // the colour asked for last, tried first
 };

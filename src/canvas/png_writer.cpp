@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace cv {
@@ -47,30 +48,80 @@ void PackRow(const std::uint8_t* indexes, int w, int depth, std::uint8_t* out) {
   }
 }
 
+
+// The rows (each its filter byte and its bytes, made by `fill`) compressed
+// as one zlib stream and written as IDAT chunks of the compressor's output
+// buffer. Run-length matches only (distance 1): a chart's rows are long runs
+// of the background broken by a few symbols, and looking for nothing else
+// is several times faster than the general match search at about the same
+// size. False when the compressor fails.
+bool DeflateRows(std::string& out, int h, std::size_t rowBytes, int zlibLevel,
+                 const std::function<void(std::uint8_t*, int)>& fill) {
+  z_stream z{};
+  if (deflateInit2(&z, std::clamp(zlibLevel, 1, 9), Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+  out.reserve(out.size() + rowBytes * static_cast<std::size_t>(h) / 16 + 4096);
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::vector<std::uint8_t> row(rowBytes + 1, 0);
+  z.next_out = buffer.data();
+  z.avail_out = static_cast<uInt>(buffer.size());
+  auto emit = [&] {
+    const std::size_t produced = buffer.size() - z.avail_out;
+    if (produced > 0) PutChunk(out, "IDAT", buffer.data(), produced);
+    z.next_out = buffer.data();
+    z.avail_out = static_cast<uInt>(buffer.size());
+  };
+  for (int y = 0; y < h; ++y) {
+    fill(row.data(), y);
+    z.next_in = row.data();
+    z.avail_in = static_cast<uInt>(row.size());
+    while (z.avail_in > 0) {
+      if (deflate(&z, Z_NO_FLUSH) == Z_STREAM_ERROR) {
+        deflateEnd(&z);
+        return false;
+      }
+      if (z.avail_out == 0) emit();
+    }
+  }
+  for (;;) {
+    const int status = deflate(&z, Z_FINISH);
+    if (status == Z_STREAM_ERROR) {
+      deflateEnd(&z);
+      return false;
+    }
+    if (status == Z_STREAM_END || z.avail_out == 0) emit();
+    if (status == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return true;
+}
+
+void PutHeader(std::string& out, int w, int h, int depth, int colourType) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.append(reinterpret_cast<const char*>(kSignature), 8);
+  std::uint8_t header[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    header[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(w) >> (24 - 8 * i));
+    header[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(h) >> (24 - 8 * i));
+  }
+  header[8] = static_cast<std::uint8_t>(depth);
+  header[9] = static_cast<std::uint8_t>(colourType);
+  header[10] = 0;  // deflate
+  header[11] = 0;  // adaptive filtering (each row names its filter)
+  header[12] = 0;  // no interlace
+  PutChunk(out, "IHDR", header, sizeof header);
+}
+
 }  // namespace
 
 std::string EncodePalettePng(const PaletteImage& image, int zlibLevel) {
   std::string out;
   const int w = image.Width(), h = image.Height();
   if (w <= 0 || h <= 0) return out;
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  out.append(reinterpret_cast<const char*>(kSignature), 8);
-
-  std::uint8_t header[13] = {};
-  for (int i = 0; i < 4; ++i) {
-    header[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(w) >> (24 - 8 * i));
-    header[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(h) >> (24 - 8 * i));
-  }
   // The fewest bits per index that hold the colour table: fewer bytes to
   // compress.
   const std::size_t colours = image.Palette().size();
   const int depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
-  header[8] = static_cast<std::uint8_t>(depth);  // bits per palette index
-  header[9] = 3;   // colour type: palette
-  header[10] = 0;  // deflate
-  header[11] = 0;  // adaptive filtering (each row says None)
-  header[12] = 0;  // no interlace
-  PutChunk(out, "IHDR", header, sizeof header);
+  PutHeader(out, w, h, depth, 3);  // colour type 3: palette
 
   const std::vector<Colour>& palette = image.Palette();
   std::vector<std::uint8_t> plte;
@@ -82,50 +133,45 @@ std::string EncodePalettePng(const PaletteImage& image, int zlibLevel) {
   }
   PutChunk(out, "PLTE", plte.data(), plte.size());
 
-  // The image data: each row is its filter byte (0) and its indexes,
-  // compressed as one zlib stream and written as IDAT chunks of the
-  // compressor's output buffer.
-  // Run-length matches only (distance 1): a chart's rows are long runs of
-  // the background broken by a few symbols, and looking for nothing else
-  // is several times faster than the general match search at about the
-  // same size.
-  z_stream z{};
-  if (deflateInit2(&z, std::clamp(zlibLevel, 1, 9), Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-    return std::string();
-  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) / 16 + 4096);
-  std::vector<std::uint8_t> buffer(64 * 1024);
+  // The image data: each row is its filter byte (0) and its indexes.
   const std::size_t rowBytes = (static_cast<std::size_t>(w) * depth + 7) / 8;
-  std::vector<std::uint8_t> row(rowBytes + 1, 0);
-  z.next_out = buffer.data();
-  z.avail_out = static_cast<uInt>(buffer.size());
-  auto emit = [&] {
-    const std::size_t produced = buffer.size() - z.avail_out;
-    if (produced > 0) PutChunk(out, "IDAT", buffer.data(), produced);
-    z.next_out = buffer.data();
-    z.avail_out = static_cast<uInt>(buffer.size());
-  };
-  for (int y = 0; y < h; ++y) {
-    PackRow(image.Row(y), w, depth, row.data() + 1);
-    z.next_in = row.data();
-    z.avail_in = static_cast<uInt>(row.size());
-    while (z.avail_in > 0) {
-      if (deflate(&z, Z_NO_FLUSH) == Z_STREAM_ERROR) {
-        deflateEnd(&z);
-        return std::string();
-      }
-      if (z.avail_out == 0) emit();
-    }
-  }
-  for (;;) {
-    const int status = deflate(&z, Z_FINISH);
-    if (status == Z_STREAM_ERROR) {
-      deflateEnd(&z);
-      return std::string();
-    }
-    if (status == Z_STREAM_END || z.avail_out == 0) emit();
-    if (status == Z_STREAM_END) break;
-  }
-  deflateEnd(&z);
+  if (!DeflateRows(out, h, rowBytes, zlibLevel, [&](std::uint8_t* row, int y) {
+        row[0] = 0;
+        PackRow(image.Row(y), w, depth, row + 1);
+      }))
+    return std::string();
+  PutChunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+}  // namespace cv
+
+namespace cv {
+
+std::string EncodeRgbPng(const std::uint32_t* pixels, int w, int h, int stride, int zlibLevel) {
+  std::string out;
+  if (pixels == nullptr || w <= 0 || h <= 0) return out;
+  PutHeader(out, w, h, 8, 2);  // colour type 2: RGB, 8 bits a channel
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+  // Filter Sub (1): each byte as the difference to the pixel on its left,
+  // so the smooth sky and its gradients become runs too.
+  if (!DeflateRows(out, h, rowBytes, zlibLevel, [&](std::uint8_t* row, int y) {
+        row[0] = 1;
+        const std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        std::uint8_t pr = 0, pg = 0, pb = 0;
+        std::uint8_t* o = row + 1;
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t r = static_cast<std::uint8_t>(p[x] >> 16), g = static_cast<std::uint8_t>(p[x] >> 8),
+                             b = static_cast<std::uint8_t>(p[x]);
+          *o++ = static_cast<std::uint8_t>(r - pr);
+          *o++ = static_cast<std::uint8_t>(g - pg);
+          *o++ = static_cast<std::uint8_t>(b - pb);
+          pr = r;
+          pg = g;
+          pb = b;
+        }
+      }))
+    return std::string();
   PutChunk(out, "IEND", nullptr, 0);
   return out;
 }

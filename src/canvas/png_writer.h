@@ -7,6 +7,7 @@
 // sections 5 (datastream, chunk layout, CRC), 11.2 (IHDR, PLTE, IDAT, IEND).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "canvas/palette_canvas.h"
@@ -19,5 +20,10 @@ inline constexpr int kFastPngLevel = 1;
 // The bytes of the PNG file of `image`. An empty image (width 0) gives an
 // empty string.
 std::string EncodePalettePng(const PaletteImage& image, int zlibLevel = kFastPngLevel);
+
+// The PNG file of 32-bit pixels 0xFFRRGGBB (w x h, `stride` pixels a row):
+// colour type 2 (RGB, 8 bits), every row with filter type 1 (Sub). Empty
+// for an empty image.
+std::string EncodeRgbPng(const std::uint32_t* pixels, int w, int h, int stride, int zlibLevel = kFastPngLevel);
 
 }  // namespace cv

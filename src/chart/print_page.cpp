@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
+#include "canvas/smooth_canvas.h"
 #include "catalog/sine_table.h"
+#include "chart/modern_chart.h"
 #include "chart/print_layers.h"
 #include "chart/projection.h"
 
@@ -289,6 +292,32 @@ void PrintDeepSkySymbol(Canvas& canvas, const PageMetrics& m, const PagePens& pe
   canvas.SelectBrush(Brush{kBlack});
 }
 
+namespace {
+
+// The chart rectangle of the page in the modern look: the same drawing as on
+// the screen, black on white, at the page's scale (a logical pixel is a 96th
+// of an inch), with its own copy of the modern state so that the screen's
+// labels and table stay as they are.
+bool DrawModernPage(SmoothCanvas& smooth, const PixelRect& r, const Settings& screen, const PageSources& sources) {
+  Settings s = screen;
+  s.colourScheme = 1;
+  const double k = smooth.PixelRatio();
+  const PixelRect logical{static_cast<int>(std::lround(r.left / k)), static_cast<int>(std::lround(r.top / k)),
+                          static_cast<int>(std::lround((r.right + 1) / k)), static_cast<int>(std::lround((r.bottom + 1) / k))};
+  const MagnitudeLimits limits = ComputeMagnitudeLimits(ClampFieldSize(s.fieldSize), s.starMagLimit, s.deepSkyMagLimit,
+                                                        s.autoStellarLimit != 0,
+                                                        sources.catalogues.sao != nullptr && sources.catalogues.sao->saoAvailable);
+  const ChartState& state = sources.state;
+  const ModernFrame frame{s, limits, sources.catalogues, state.bodies, state.trails, state.universalTime, false,
+                          sources.planetaryTermsPresent};
+  ModernSky sky = *state.modern;
+  auto table = std::make_unique<DrawnObjectTable>();
+  DrawModernChart(smooth, logical, frame, sky, *table);
+  return true;
+}
+
+}  // namespace
+
 PageResult PrintChartPage(Canvas& canvas, const PageDevice& device, const Settings& s,
                           const PageSources& sources, const std::function<bool()>& cancelled) {
   PageResult result;
@@ -321,9 +350,14 @@ PageResult PrintChartPage(Canvas& canvas, const PageDevice& device, const Settin
   // 8. The chart, clipped to its rectangle.
   canvas.SetTextColour(kBlack);
   canvas.SetClipRect(r.left, r.top, r.right + 1, r.bottom + 1);
-  const ChartView view = MakePageView(r, m, s, sources.catalogues.Sines());
-  const ViewBox box = ComputePageViewBox(view);
-  const bool finished = DrawPageLayers(page, view, box, cancelled);
+  bool finished = true;
+  if (SmoothCanvas* smooth = sources.state.look == ChartLook::kModern && sources.state.modern ? canvas.Smooth() : nullptr) {
+    finished = DrawModernPage(*smooth, r, s, sources);
+  } else {
+    const ChartView view = MakePageView(r, m, s, sources.catalogues.Sines());
+    const ViewBox box = ComputePageViewBox(view);
+    finished = DrawPageLayers(page, view, box, cancelled);
+  }
   canvas.ClearClip();
   canvas.SelectPen(pens.thin);
   canvas.SelectBrush(Brush{kBlack});

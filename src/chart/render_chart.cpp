@@ -1,6 +1,7 @@
 #include "chart/render_chart.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
@@ -13,6 +14,7 @@
 #include "chart/layer_lines.h"
 #include "chart/layer_stars.h"
 #include "chart/layer_telescope.h"
+#include "chart/modern_chart.h"
 #include "chart/projection.h"
 #include "settings/engine_options.h"
 
@@ -79,6 +81,37 @@ bool BodiesNeedRefresh(const Settings& s, const ChartState& state, bool termsPre
 }
 
 }  // namespace
+
+bool DrawsModern(const ChartState& state, Canvas& canvas) {
+  return state.look == ChartLook::kModern && state.modern != nullptr && canvas.Smooth() != nullptr;
+}
+
+void ChartSkyAt(const ChartState& state, const PixelRect& rect, const Settings& s, const SineTable& sines, int x,
+                int y, std::int32_t& ra, std::int32_t& dec) {
+  if (state.look == ChartLook::kModern && state.modern) {
+    const SkyView v = MakeModernView(rect, s, state.universalTime);
+    double r = 0, d = 0;
+    UnprojectSky(v, x, y, r, d);
+    ra = ReduceRaCode(NearestInt(r * 32760.0 / M_PI));
+    dec = std::clamp(NearestInt(d * 65520.0 / M_PI), -32760, 32760);
+    return;
+  }
+  UnprojectPoint(MakeChartView(rect, s, sines), x, y, true, ra, dec);
+}
+
+bool ChartPixelOf(const ChartState& state, const PixelRect& rect, const Settings& s, const SineTable& sines,
+                  std::int32_t ra, std::int32_t dec, int& x, int& y) {
+  if (state.look == ChartLook::kModern && state.modern) {
+    const SkyView v = MakeModernView(rect, s, state.universalTime);
+    double px = 0, py = 0;
+    if (!ProjectSky(v, ra * M_PI / 32760.0, dec * M_PI / 65520.0, px, py)) return false;
+    if (!(std::fabs(px) < 1e6 && std::fabs(py) < 1e6)) return false;
+    x = static_cast<int>(std::lround(px));
+    y = static_cast<int>(std::lround(py));
+    return rect.Contains(x, y);
+  }
+  return ProjectPoint(MakeChartView(rect, s, sines), ra, dec, x, y) && rect.Contains(x, y);
+}
 
 ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* sao,
                                       const SineTable* sines) {
@@ -154,6 +187,13 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
     RefreshHorizon(state.horizon, s, ut);
     if (engine) RefreshBodyPositions(state.bodies, s, *engine, ut);
     if (observer) observer->ComputingPositions(false);
+  }
+  if (DrawsModern(state, canvas)) {
+    const ModernFrame frame{s, r.limits, cats, state.bodies, state.trails, ut, state.recomputeNeeded, termsPresent};
+    DrawModernChart(*canvas.Smooth(), rect, frame, *state.modern, state.table);
+    r.view.shownField = r.view.fieldSize;
+    RecordTrailHistory(state.trails, s, state.bodies, termsPresent, ut);
+    return r;
   }
   const LayerContext c{canvas, s, r.view, r.box, r.limits, state.colours.colours, state.table,
                        state.lineHeight};

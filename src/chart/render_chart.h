@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "canvas/canvas.h"
@@ -16,9 +17,12 @@
 #include "chart/layer_horizon.h"
 #include "chart/trails.h"
 #include "common/datetime.h"
+#include "settings/chart_look.h"
 #include "settings/settings.h"
 
 namespace cv {
+
+struct ModernSky;
 
 // Modes of PaintChart: a full drawing after a view change, a window repaint
 // (copies the off-screen chart when it is current), a clock tick, and an
@@ -59,7 +63,24 @@ struct ChartState {
   bool redrawDue = false;
   bool chartValid = false;
   int lineHeight = 16;  // the text height + 3, pixels
+  // The look; the modern one is drawn when its data is prepared
+  // (PrepareModernSky) and the canvas can draw smoothly, else the classic.
+  ChartLook look = ChartLook::kClassic;
+  std::shared_ptr<ModernSky> modern;
 };
+
+// True when a drawing on `canvas` is in the modern look.
+bool DrawsModern(const ChartState& state, Canvas& canvas);
+
+// The sky position (RaCode 0..65519, DecCode) under a pixel of the chart
+// area, and the pixel of a sky position (false when it cannot be drawn or
+// lies outside the area), in the projection of the look the chart is drawn
+// in (the flips taken into account). For the mouse, the identification and
+// the telescope marker.
+void ChartSkyAt(const ChartState& state, const PixelRect& rect, const Settings& settings, const SineTable& sines,
+                int x, int y, std::int32_t& ra, std::int32_t& dec);
+bool ChartPixelOf(const ChartState& state, const PixelRect& rect, const Settings& settings, const SineTable& sines,
+                  std::int32_t ra, std::int32_t dec, int& x, int& y);
 
 // What a drawing shows in the status panel.
 struct ChartStatus {

@@ -45,6 +45,8 @@ inline constexpr int kRefraction = 213;
 inline constexpr int kSetColours = 228;
 inline constexpr int kFastUpdate = 130;
 inline constexpr int kContinuousDrawing = 131;
+inline constexpr int kLookClassic = 232;
+inline constexpr int kLookModern = 233;
 // Field / Display
 inline constexpr int kShowStars = 218;
 inline constexpr int kShowDeepSky = 219;

@@ -56,6 +56,7 @@ QtCanvas::QtCanvas(QPaintDevice& device) : device_(&device) {
 QtCanvas::~QtCanvas() { Flush(); }
 
 void QtCanvas::Flush() {
+  smoothPainter_.reset();
   if (painter_) painter_->end();
   painter_.reset();
 }
@@ -275,6 +276,25 @@ void QtCanvas::SetClipRect(int left, int top, int right, int bottom) {
                                 clipBottom_ - clipTop_));
 }
 
-void QtCanvas::ClearClip() { SetClipRect(0, 0, width_, height_); }
+void QtCanvas::ClearClip() {
+  smoothPainter_.reset(); SetClipRect(0, 0, width_, height_); }
+
+SmoothCanvas* QtCanvas::Smooth() {
+  if (image_ == nullptr) {
+    // Another device (the printer): a smooth painter on the same painter,
+    // one logical pixel being a 96th of an inch.
+    if (device_ == nullptr) return nullptr;
+    smoothPainter_.reset();
+    smoothPainter_ = std::make_unique<QtSmoothPainter>(Painter(), device_->logicalDpiY() / 96.0);
+    return smoothPainter_.get();
+  }
+  if (rows_.empty()) return nullptr;
+  Flush();
+  if (!smooth_) {
+    const int stride = static_cast<int>(image_->bytesPerLine() / 4);
+    smooth_ = std::make_unique<SmoothRaster>(rows_[0], width_, height_, stride, image_->devicePixelRatio());
+  }
+  return smooth_.get();
+}
 
 }  // namespace cv

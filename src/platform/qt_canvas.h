@@ -24,6 +24,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/raster.h"
+#include "canvas/smooth_raster.h"
+#include "platform/qt_smooth_painter.h"
 
 namespace cv {
 
@@ -64,6 +66,10 @@ class QtCanvas final : public Canvas {
   int TextWidth(std::string_view text) override;
   void SetClipRect(int left, int top, int right, int bottom) override;
   void ClearClip() override;
+  // On an image: the smooth rasteriser over the same pixels, at the image's
+  // device pixel ratio (the modern look draws on it). On another device: an
+  // anti-aliased painter on the canvas's own, until ClearClip or Flush.
+  SmoothCanvas* Smooth() override;
 
  private:
   QPainter& Painter();
@@ -88,6 +94,8 @@ class QtCanvas final : public Canvas {
   int curX_ = 0, curY_ = 0;
   long long dotPhase_ = 0;
   FloodFillScratch fillScratch_;
+  std::unique_ptr<SmoothRaster> smooth_;
+  std::unique_ptr<QtSmoothPainter> smoothPainter_;
 };
 
 }  // namespace cv

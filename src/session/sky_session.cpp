@@ -1,6 +1,10 @@
 #include "session/sky_session.h"
 
 #include <cstdio>
+#include <cmath>
+
+#include "chart/modern_chart.h"
+
 #include <unistd.h>
 
 #include <ostream>
@@ -128,7 +132,8 @@ std::string StepOutsideYearsMessage(int step) {
          std::to_string(kLastYear);
 }
 
-bool WriteDrawnObjects(const std::string& path, const DrawnObjectTable& table, std::string* error) {
+bool WriteDrawnObjects(const std::string& path, const ChartState& state, std::string* error) {
+  const DrawnObjectTable& table = state.table;
   return WriteFileAtomically(path, [&](std::ostream& out) {
     for (std::size_t i = 0; i < table.count; ++i) {
       const DrawnObject& e = table.entries[i];
@@ -136,6 +141,10 @@ bool WriteDrawnObjects(const std::string& path, const DrawnObjectTable& table, s
       out << e.x << '\t' << e.y << '\t' << DrawnKindWord(e.kind) << '\t' << e.index << '\t'
           << (sao ? static_cast<int>(e.zone) : 0) << '\n';
     }
+    if (state.look == ChartLook::kModern && state.modern)
+      for (const DrawnLabel& l : state.modern->labels)
+        out << std::lround(l.box.x) << '\t' << std::lround(l.box.y) << '\t' << "label" << '\t' << l.kind << ':'
+            << l.index << '\t' << std::lround(l.box.w) << '\t' << std::lround(l.box.h) << '\n';
     return static_cast<bool>(out);
   }, error);
 }

@@ -126,6 +126,8 @@ std::string StepOutsideYearsMessage(int step);
 
 // The drawn-object table as TSV lines "x y kind index zone", written
 // atomically.
-bool WriteDrawnObjects(const std::string& path, const DrawnObjectTable& table, std::string* error);
+// After a drawing in the modern look, one more line per drawn label:
+// "x y label kind:index w h" (its box's top-left corner and size, whole pixels).
+bool WriteDrawnObjects(const std::string& path, const ChartState& state, std::string* error);
 
 }  // namespace cv

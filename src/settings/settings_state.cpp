@@ -27,7 +27,7 @@ void MarkSettingsChanged(SettingsState& state) { state.settingsChanged = true; }
 void SetDefaultSettings(SettingsState& state) { state.settings = DefaultSettings(); }
 
 bool SaveCommand(SettingsState& state, SettingsHost& host) {
-  if (!SaveSettings(state.settingsPath, state.settings)) {
+  if (!SaveSettings(state.settingsPath, state.settings) || !SaveChartLook(state.settingsPath, state.look, nullptr)) {
     host.ShowError(kSettingsSaveFailedText);
     return false;
   }
@@ -38,7 +38,7 @@ bool SaveCommand(SettingsState& state, SettingsHost& host) {
 bool SaveAsCommand(SettingsState& state, std::string_view chosen, const std::filesystem::path& currentDir,
                    SettingsHost& host) {
   const std::string path = ExpandSettingsPath(chosen, currentDir);
-  if (!SaveSettings(path, state.settings)) {
+  if (!SaveSettings(path, state.settings) || !SaveChartLook(path, state.look, nullptr)) {
     host.ShowError(kSettingsSaveFailedText);
     return false;
   }
@@ -55,6 +55,7 @@ bool OpenCommand(SettingsState& state, std::string_view chosen, const std::files
     return false;
   }
   state.settingsPath = path;
+  state.look = LoadChartLook(path);
   return true;
 }
 
@@ -63,6 +64,7 @@ bool RevertCommand(SettingsState& state, SettingsHost& host) {
     host.ShowError(kSettingsNotLoadedText);
     return false;
   }
+  state.look = LoadChartLook(state.settingsPath);
   return true;
 }
 
@@ -77,6 +79,7 @@ bool FindSettingsFile(SettingsState& state, const std::filesystem::path& current
   const bool haveArgument = argv.size() >= 2;
   state.settingsPath = ExpandSettingsPath(haveArgument ? std::string_view(argv[1]) : "CVA.CFG", currentDir);
   state.settingsChanged = false;
+  state.look = LoadChartLook(state.settingsPath);
   if (LoadSettings(state.settingsPath, state.settings)) return true;
   if (haveArgument) {
     host.ShowFatalError(kSettingsFatalText);

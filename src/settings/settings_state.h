@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/chart_look.h"
 #include "settings/settings.h"
 
 namespace cv {
@@ -23,6 +24,10 @@ struct SettingsState {
   // shows it lower-cased (SettingsPathForCaption); the file itself is always
   // opened by its real name, since file names are case-sensitive here.
   std::string settingsPath;
+  // The chart's look, kept in its own file beside the settings file
+  // (settings/chart_look.h): read with the settings, written when they are
+  // saved.
+  ChartLook look = ChartLook::kClassic;
 };
 
 // Message texts (lines joined with CR LF); shown captioned "CVA Error" with the

@@ -122,6 +122,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const RenderOptions& ro = o.render;
   SkySession session;
   if (!session.Load(SessionOf(ro), error)) return 1;
+  ApplyLook(ro, session);
 
   QImage image(ro.width, ro.height, QImage::Format_RGB32);
   if (image.isNull()) {

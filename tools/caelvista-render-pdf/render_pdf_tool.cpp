@@ -82,6 +82,7 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   const RenderOptions& r = o.render;
   SkySession session;
   if (!session.Load(SessionOf(r), error)) return 1;
+  ApplyLook(r, session);
 
   // The screen chart first: the page prints the view, positions, horizon and
   // trails the screen computed.
@@ -105,7 +106,7 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
     error = "cannot write " + r.out + ": " + reason;
     return 1;
   }
-  if (!r.objectsFile.empty() && !WriteDrawnObjects(r.objectsFile, session.Chart().table, &reason)) {
+  if (!r.objectsFile.empty() && !WriteDrawnObjects(r.objectsFile, session.Chart(), &reason)) {
     error = "cannot write " + r.objectsFile + ": " + reason;
     return 1;
   }

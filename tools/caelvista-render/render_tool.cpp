@@ -14,6 +14,7 @@
 
 #include "canvas/palette_canvas.h"
 #include "canvas/png_writer.h"
+#include "canvas/smooth_raster.h"
 #include "common/atomic_file.h"
 #include "session/sky_session.h"
 
@@ -138,6 +139,61 @@ bool WritePng(const std::string& path, const PaletteImage& image, const WholeFil
   return false;
 }
 
+// A PNG of the 32-bit image.
+bool WriteRgbPng(const std::string& path, const SmoothImage& image, const WholeFileWriter& write,
+                 std::string& error) {
+  const std::string png = EncodeRgbPng(image.Data(), image.width, image.height, image.width);
+  if (png.empty()) {
+    error = "cannot encode the image for " + path;
+    return false;
+  }
+  std::string reason;
+  if (write(path, png, reason)) return true;
+  error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
+// The modern look: the same drawing and steps, into a 32-bit image.
+int RunModernRender(const RenderOptions& o, SkySession& session, std::string& error, const WholeFileWriter& write) {
+  SmoothImage image(o.width, o.height);
+  if (image.Data() == nullptr) {
+    error = "cannot allocate the image";
+    return 1;
+  }
+  SmoothRaster canvas(image);
+  ChartPicture drawing(session, canvas, image.width, image.height);
+  drawing.Redraw();
+  std::unique_ptr<FrameWriter> frames;
+  if (!o.framesDir.empty()) frames = std::make_unique<FrameWriter>(write, kFrameWriterThreads);
+  for (int step = 0; step < o.steps; ++step) {
+    if (!drawing.Step(o.stepMinutes)) {
+      if (frames) frames->Finish(error);
+      error = StepOutsideYearsMessage(step + 1);
+      return 1;
+    }
+    if (!frames) continue;
+    const std::string path = o.framesDir + "/" + FrameFileName(step + 1);
+    std::string png = EncodeRgbPng(image.Data(), image.width, image.height, image.width);
+    if (png.empty()) {
+      frames->Finish(error);
+      error = "cannot encode the image for " + path;
+      return 1;
+    }
+    if (!frames->Queue(step + 1, path, std::move(png))) break;
+  }
+  if (frames && !frames->Finish(error)) return 1;
+  if (!o.out.empty()) {
+    if (o.steps > 0) drawing.Redraw();
+    if (!WriteRgbPng(o.out, image, write, error)) return 1;
+  }
+  std::string reason;
+  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, session.Chart(), &reason)) {
+    error = "cannot write " + o.objectsFile + ": " + reason;
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string RenderUsage() {
@@ -199,6 +255,8 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
   SkySession session;
   if (!session.Load(SessionOf(o), error)) return 1;
 
+  ApplyLook(o, session);
+  if (session.Chart().look == ChartLook::kModern) return RunModernRender(o, session, error, write);
   PaletteImage image(o.width, o.height, kBlack);
   if (image.Width() == 0) {
     error = "cannot allocate the image";
@@ -232,7 +290,7 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
     if (!WritePng(o.out, image, write, error)) return 1;
   }
   std::string reason;
-  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, session.Chart().table, &reason)) {
+  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, session.Chart(), &reason)) {
     error = "cannot write " + o.objectsFile + ": " + reason;
     return 1;
   }

@@ -1,5 +1,10 @@
 #include "chart_options.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "chart/modern_chart.h"
+
 #include "common/instant_place.h"
 
 namespace cv {
@@ -7,7 +12,9 @@ namespace cv {
 void DefineRenderOptions(tool::Cli& cli, RenderOptions& o) {
   cli.AddText("--out", "FILE.png", "the chart as a PNG image", o.out);
   DefineChartOptions(cli, o);
-  cli.AddText("--objects", "FILE.tsv", "also write what was drawn: x, y, kind, index, SAO zone", o.objectsFile);
+  cli.AddText("--objects", "FILE.tsv",
+              "also write what was drawn: x, y, kind, index, SAO zone; and each label: x y label kind:index w h",
+              o.objectsFile);
   DefineStepOptions(cli, o);
   cli.AddText("--frames", "DIR", "time-lapse: frame-0001.png ... after each step, into this folder", o.framesDir);
   cli.AddText("--pdf", "FILE.pdf",
@@ -51,6 +58,13 @@ void DefineChartOptions(tool::Cli& cli, RenderOptions& o) {
                  o.height = static_cast<int>(height);
                  return true;
                });
+  cli.AddValue("--look", "NAME",
+               "classic or modern (default: the look kept beside --settings, else classic)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 o.look = ParseChartLook(w[0]);
+                 if (!o.look) error = "wants classic or modern";
+                 return o.look.has_value();
+               });
   cli.AddInstant(o.instant);
   cli.AddPlace(o.place);
   cli.AddSettings(o.settingsFile);
@@ -72,6 +86,22 @@ SessionDescription SessionOf(const RenderOptions& o) {
   d.utc = o.utc;
   d.local = o.local;
   return d;
+}
+
+void ApplyLook(const RenderOptions& o, SkySession& session) {
+  ChartState& chart = session.Chart();
+  chart.look = o.look ? *o.look : o.settingsFile.empty() ? ChartLook::kClassic : LoadChartLook(o.settingsFile);
+  if (chart.look != ChartLook::kModern) return;
+  chart.modern = std::make_shared<ModernSky>();
+  PrepareModernSky(*chart.modern, o.dataDir, session.DrawingSources());
+  std::size_t at = 0;
+  const std::string& notes = chart.modern->notes;
+  while (at < notes.size()) {
+    std::size_t end = notes.find('\n', at);
+    if (end == std::string::npos) end = notes.size();
+    if (end > at) std::fprintf(stderr, "note: %s\n", notes.substr(at, end - at).c_str());
+    at = end + 1;
+  }
 }
 
 }  // namespace cv

@@ -8,6 +8,8 @@
 
 #include "common/datetime.h"
 #include "session/session_description.h"
+#include "session/sky_session.h"
+#include "settings/chart_look.h"
 #include "tool_cli.h"
 
 namespace cv {
@@ -26,6 +28,7 @@ struct RenderOptions {
   int stepMinutes = 60;        // length of one step
   std::string framesDir;       // time-lapse: frame-0001.png ... one per step, in this folder
   std::string pdf;             // --pdf: handed over to caelvista-render-pdf before parsing
+  std::optional<ChartLook> look;  // --look; else the look kept beside --settings, else classic
 };
 
 // Upper limit of --steps.
@@ -44,5 +47,10 @@ void DefineStepOptions(tool::Cli& cli, RenderOptions& options);
 
 // The session the options describe.
 SessionDescription SessionOf(const RenderOptions& options);
+
+// Sets the session's look from --look, else from the file beside --settings,
+// and prepares the modern look's data when it is modern; the layers left
+// out are reported on the error output, one "note:" line each.
+void ApplyLook(const RenderOptions& options, SkySession& session);
 
 }  // namespace cv

@@ -29,6 +29,7 @@
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
+#include "chart/modern_chart.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
 #include "chart/ui/print_chart.h"
@@ -586,6 +587,12 @@ void MainWindow::ComputingPositions(bool busy) {
 
 Canvas& MainWindow::BeginDrawing(bool) {
   if (!canvas_ || image_.size() != client_->size() + QSize(1, 1)) RecreateOffscreen();
+  chart_->look = settings_.look;
+  if (chart_->look == ChartLook::kModern && !chart_->modern) {
+    // The modern look's extra data, read the first time it is drawn.
+    chart_->modern = std::make_shared<ModernSky>();
+    PrepareModernSky(*chart_->modern, data_.dataFolder, session_.DrawingSources());
+  }
   return *canvas_;
 }
 
@@ -739,9 +746,7 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
 // ---- TelescopeChart --------------------------------------------------------
 
 bool MainWindow::ProjectToChart(std::int32_t ra, std::int32_t dec, int& x, int& y) {
-  const PixelRect rect = ChartRect();
-  const ChartView view = MakeChartView(rect, settings_.settings, session_.Data().sines);
-  return ProjectPoint(view, ra, dec, x, y) && rect.Contains(x, y);
+  return ChartPixelOf(*chart_, ChartRect(), settings_.settings, session_.Data().sines, ra, dec, x, y);
 }
 
 void MainWindow::CentreChart(std::uint16_t ra, std::int16_t dec, bool mark) {
@@ -900,9 +905,8 @@ void MainWindow::CentreAtPoint(int x, int y, double fieldSize) {
   Settings& s = settings_.settings;
   const PixelRect rect = ChartRect();
   if (s.viewFrozen || x < rect.left) return;
-  const ChartView view = MakeChartView(rect, s, session_.Data().sines);
   std::int32_t ra = 0, dec = 0;
-  UnprojectPoint(view, x, y, true, ra, dec);
+  ChartSkyAt(*chart_, rect, s, session_.Data().sines, x, y, ra, dec);
   s.centreRa = static_cast<std::uint16_t>(((ra % 65520) + 65520) % 65520);
   s.centreDec = static_cast<std::int16_t>(std::clamp<std::int32_t>(dec, -32760, 32760));
   s.fieldSize = fieldSize;
@@ -1081,10 +1085,9 @@ void MainWindow::RightUp(int x, int y) {
     return;
   }
   if (!InChartArea(rect, x0, y0) || !InChartArea(rect, x, y) || s.viewFrozen) return;
-  const ChartView view = MakeChartView(rect, s, session_.Data().sines);
   std::int32_t ra0 = 0, dec0 = 0, ra1 = 0, dec1 = 0;
-  UnprojectPoint(view, x0, y0, true, ra0, dec0);
-  UnprojectPoint(view, x, y, true, ra1, dec1);
+  ChartSkyAt(*chart_, rect, s, session_.Data().sines, x0, y0, ra0, dec0);
+  ChartSkyAt(*chart_, rect, s, session_.Data().sines, x, y, ra1, dec1);
   const std::string text = SeparationMessage(ra0, dec0, ra1, dec1, Text(text_id::kSeparationIs),
                                              Text(text_id::kRa), Text(text_id::kDec));
   messages_.Show(this, Text(text_id::kSeparationCaption), QString::fromLatin1(text.c_str()).toStdString(),
