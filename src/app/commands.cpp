@@ -463,6 +463,10 @@ bool HandleCentreCommand(int id, CommandContext& ctx, CommandHost& host) {
              id == cmd::kCentreOnMessier || id == cmd::kDatabaseSearch) {
     const std::optional<CentreTarget> target = host.ChooseCentreTarget(id);
     if (!target) return true;
+    if (target->body >= 0 && target->body <= 3) {
+      CentreOnBody(static_cast<Body>(target->body), target->bodyNumber, ctx, host);
+      return true;
+    }
     SaveUndo(ctx.state, host);
     SetChartCentre(ctx.state.settings, target->raHours, target->decDeg);
     host.PaintChart(DrawingMode::kRedraw, target->centreMark);

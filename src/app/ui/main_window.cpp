@@ -26,6 +26,7 @@
 #include "app/command_ids.h"
 #include "app/list_select.h"
 #include "objinfo/image_files.h"
+#include "objinfo/name_list.h"
 #include "platform/large_image.h"
 #include "objinfo/ui/centre_dialogs.h"
 #include "objinfo/ui/info_window.h"
@@ -780,13 +781,45 @@ std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
   std::optional<SearchTarget> target;
   if (commandId == CentreCommand::kDatabaseSearch) {
     const SearchCatalogues c{data_.catalogues.labels, data_.catalogues.brightStars,
-                             data_.catalogues.deepSkyObjects, &data_.details};
-    target = RunDatabaseSearch(c, this);
+                             data_.catalogues.deepSkyObjects, &data_.details, &NameIndex()};
+    const std::optional<SearchResult> found = RunDatabaseSearch(c, this);
+    if (!found || !found->found) return std::nullopt;
+    if (found->object && found->object->moving) {
+      CentreTarget t;
+      switch (found->object->kind) {
+        case SearchObjectKind::kSun: t.body = 0; break;
+        case SearchObjectKind::kMoon: t.body = 1; break;
+        case SearchObjectKind::kPlanet: t.body = 2; break;
+        default: t.body = 3; break;
+      }
+      t.bodyNumber = found->object->number;
+      return t;
+    }
+    target = found->target;
   } else {
     target = RunCentreList(commandId, data_.catalogues.labels, this);
   }
   if (!target) return std::nullopt;
   return CentreTarget{target->ra / 2730.0, target->dec / 364.0, target->mark};
+}
+
+const SearchIndex& MainWindow::NameIndex() {
+  if (!nameIndex_) {
+    std::vector<CommonName> names;
+    LoadNameList(data_.dataFolder, names);
+    SearchSources src;
+    src.labels = data_.catalogues.labels;
+    src.brightStars = data_.catalogues.brightStars;
+    src.deepSky = data_.catalogues.deepSkyObjects;
+    src.details = &data_.details;
+    src.commonNames = names;
+    nameIndex_ = std::make_unique<SearchIndex>(src);
+  }
+  // The comet/asteroid entries as the settings hold them now.
+  std::vector<std::string> orbits;
+  for (const OrbitEntry& e : settings_.settings.orbits) orbits.push_back(e.enabled != 0 ? e.name.Text() : std::string());
+  nameIndex_->SetOrbitNames(orbits);
+  return *nameIndex_;
 }
 
 // ---- Identify Object -----------------------------------------------------

@@ -22,6 +22,7 @@
 #include "app/resources.h"
 #include "app/startup.h"
 #include "chart/render_chart.h"
+#include "objinfo/search_index.h"
 #include "objinfo/ui/identify_window.h"
 #include "settings/settings_state.h"
 #include "telescope/ui/telescope_controller.h"
@@ -191,6 +192,8 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   bool RunSubsystemCommand(Subsystem s, int commandId) override;
   bool EditOrbitEntry(int entryNumber, OrbitEntry& entry) override;
   std::optional<CentreTarget> ChooseCentreTarget(int commandId) override;
+  // The name index of the Search window, built at its first use.
+  const SearchIndex& NameIndex();
 
   // The telescope (menu commands 246..260, the poll, the marker; the
   // Identify window's Center Scope and Sync).
@@ -248,6 +251,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   std::function<std::optional<std::string>(FileDialogKind)> fileChooser_;
   std::unique_ptr<BodyEngine> engine_;
   ChartCatalogues catalogues_;
+  std::unique_ptr<SearchIndex> nameIndex_;
   PaletteColourSwitch palette_;
 
   ChartArea* client_ = nullptr;
