@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "chart/catalog_load.h"
-#include "objinfo/detail_catalogs.h"
-#include "objinfo/name_list.h"
+#include "catalog/catalog_load.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/name_list.h"
 #include "objinfo/search_index.h"
 
 namespace {

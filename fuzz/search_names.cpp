@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "objinfo/database_search.h"
-#include "objinfo/name_list.h"
+#include "catalog/name_list.h"
 #include "objinfo/search_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/city_list.h"
+#include "app/city_command.h"
 #include "app/command_ids.h"
 #include "app/orbit_commands.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "chart/colours.h"
 #include "chart/trails.h"
 
 namespace cv {
@@ -630,6 +631,22 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
   }
 
   switch (id) {
+    case cmd::kNightDimmer:
+    case cmd::kNightBrighter: {
+      int& b = ctx.chart.colours.nightBrightness;
+      const int steps = static_cast<int>(std::size(kNightBrightnessSteps));
+      int k = 0;
+      while (k + 1 < steps && kNightBrightnessSteps[k] > b) ++k;
+      k = std::clamp(id == cmd::kNightDimmer ? k + 1 : k - 1, 0, steps - 1);
+      if (kNightBrightnessSteps[k] == b) {
+        host.Beep();
+        return true;
+      }
+      b = kNightBrightnessSteps[k];
+      ctx.chart.colours.gdiObjectsStale = true;
+      if (s.colourScheme == 2) Redraw(host);
+      return true;
+    }
     case cmd::kShowSolarSystem:
       Undoable(ctx, host, [](Settings& st) { Toggle(st.showSolarSystem); });
       host.SyncDisplayButtons();

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "chart/body_positions.h"
-#include "objinfo/constellation_names.h"
+#include "catalog/constellation_names.h"
 #include "text/latin1.h"
 
 namespace cv {

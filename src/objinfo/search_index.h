@@ -31,10 +31,10 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 #include "common/sky_codes.h"
-#include "objinfo/detail_catalogs.h"
-#include "objinfo/name_list.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/name_list.h"
 
 namespace cv {
 

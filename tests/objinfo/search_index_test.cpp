@@ -8,7 +8,7 @@
 #include <set>
 
 #include "objinfo/database_search.h"
-#include "objinfo/name_list.h"
+#include "catalog/name_list.h"
 #include "objinfo_fixture.h"
 #include "objinfo/search_index.h"
 

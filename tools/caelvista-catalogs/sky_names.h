@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "objinfo/name_list.h"
+#include "catalog/name_list.h"
 #include "sky_deepsky.h"
 
 namespace cvbuild {

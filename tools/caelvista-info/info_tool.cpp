@@ -6,13 +6,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
+#include "catalog/designations.h"
+#include "catalog/detail_catalogs.h"
 #include "common/instant_place.h"
 #include "objinfo/database_search.h"
-#include "objinfo/designations.h"
-#include "objinfo/detail_catalogs.h"
 #include "objinfo/identify.h"
-#include "objinfo/name_list.h"
+#include "catalog/name_list.h"
 #include "objinfo/search_index.h"
 #include "platform/image_file.h"
 #include "platform/qt_canvas.h"

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -26,7 +27,7 @@
 #include "app/command_ids.h"
 #include "app/list_select.h"
 #include "objinfo/image_files.h"
-#include "objinfo/name_list.h"
+#include "catalog/name_list.h"
 #include "platform/large_image.h"
 #include "objinfo/ui/centre_dialogs.h"
 #include "objinfo/ui/info_window.h"
@@ -233,16 +234,36 @@ void ChartArea::paintEvent(QPaintEvent* event) {
   window_.PaintClient(painter, event->rect());
 }
 
+// The middle button, or the left with Shift, drags the chart.
+static bool PansChart(const QMouseEvent* e) {
+  return e->button() == Qt::MiddleButton ||
+         (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier));
+}
+
 void ChartArea::mousePressEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
+  if (PansChart(e)) {
+    window_.PanStart(p.x(), p.y());
+    return;
+  }
   if (e->button() == Qt::LeftButton) window_.LeftDown(p.x(), p.y());
   if (e->button() == Qt::RightButton) window_.RightDown(p.x(), p.y());
 }
 
 void ChartArea::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
+  if (window_.PanActive() && (e->button() == Qt::MiddleButton || e->button() == Qt::LeftButton)) {
+    window_.PanEnd(p.x(), p.y());
+    return;
+  }
   if (e->button() == Qt::LeftButton) window_.LeftUp(p.x(), p.y());
   if (e->button() == Qt::RightButton) window_.RightUp(p.x(), p.y());
+}
+
+void ChartArea::wheelEvent(QWheelEvent* e) {
+  const QPoint p = e->position().toPoint();
+  window_.WheelZoom(p.x(), p.y(), e->angleDelta().y() / 120.0);
+  e->accept();
 }
 
 void ChartArea::mouseMoveEvent(QMouseEvent* e) {
@@ -435,6 +456,19 @@ void MainWindow::BuildAccelerators() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Arrow keys pan by a tenth of the field, Page Up and Page Down zoom; the
+  // accelerator table leaves these keys free.
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Left: StepChart(PanStep::kLine, -1, 0); return;
+      case Qt::Key_Right: StepChart(PanStep::kLine, 1, 0); return;
+      case Qt::Key_Up: StepChart(PanStep::kLine, 0, -1); return;
+      case Qt::Key_Down: StepChart(PanStep::kLine, 0, 1); return;
+      case Qt::Key_PageUp: ZoomAtCentre(1); return;
+      case Qt::Key_PageDown: ZoomAtCentre(-1); return;
+      default: break;
+    }
+  }
   const QString text = event->text();
   if (text.size() == 1 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
     for (const Accelerator& acc : resources_.accelerators) {
@@ -926,6 +960,76 @@ void MainWindow::CentreAtPoint(int x, int y, double fieldSize) {
   DoPaint(DrawingMode::kRedraw);
 }
 
+// ---- Wheel, drag and key navigation ---------------------------------------
+
+bool MainWindow::Steerable() {
+  return chart_->chartValid && !leftDrag_ && !rightDrag_ && !settings_.settings.viewFrozen;
+}
+
+PixelPoint MainWindow::ChartCentrePixel() {
+  const ChartView view = MakeChartView(ChartRect(), settings_.settings);
+  return {view.centreX, view.centreY};
+}
+
+void MainWindow::WheelZoom(int x, int y, double notches) {
+  if (!Steerable() || notches == 0 || !InChartArea(ChartRect(), x, y)) return;
+  Settings& s = settings_.settings;
+  const double oldField = ClampFieldSize(s.fieldSize);
+  const double newField = ZoomedField(oldField, notches);
+  if (newField == oldField) return;
+  SaveUndo(settings_, *this);
+  const PixelPoint c = ZoomAboutPixel(ChartCentrePixel(), {x, y}, oldField, newField);
+  CentreAtPoint(c.x, c.y, newField);
+}
+
+void MainWindow::ZoomAtCentre(double notches) {
+  if (!Steerable()) return;
+  Settings& s = settings_.settings;
+  const double oldField = ClampFieldSize(s.fieldSize);
+  const double newField = ZoomedField(oldField, notches);
+  if (newField == oldField) return;
+  SaveUndo(settings_, *this);
+  s.fieldSize = newField;
+  RedrawChart();
+}
+
+void MainWindow::StepChart(PanStep step, int dx, int dy) {
+  if (!Steerable()) return;
+  const PixelRect rect = ChartRect();
+  SaveUndo(settings_, *this);
+  const PixelPoint c = PanByStep(ChartCentrePixel(), rect.bottom - rect.top, step, dx, dy);
+  CentreAtPoint(c.x, c.y, settings_.settings.fieldSize);
+}
+
+void MainWindow::PanStart(int x, int y) {
+  if (!Steerable() || !InChartArea(ChartRect(), x, y)) return;
+  SaveUndo(settings_, *this);
+  pan_ = true;
+  panStart_ = QPoint(x, y);
+  panRa_ = settings_.settings.centreRa;
+  panDec_ = settings_.settings.centreDec;
+  client_->setCursor(Qt::ClosedHandCursor);
+}
+
+void MainWindow::PanMove(int x, int y) {
+  if (!pan_ || !chart_->chartValid) return;
+  // Each step starts from the view where the drag began, so the sky point
+  // first grabbed stays under the mouse.
+  Settings& s = settings_.settings;
+  s.centreRa = panRa_;
+  s.centreDec = panDec_;
+  const PixelPoint c = PanByDrag(ChartCentrePixel(), {panStart_.x(), panStart_.y()}, {x, y});
+  CentreAtPoint(c.x, c.y, s.fieldSize);
+}
+
+void MainWindow::PanEnd(int x, int y) {
+  if (!pan_) return;
+  PanMove(x, y);
+  pan_ = false;
+  overChart_ = !overChart_;  // the next move sets the cursor again
+  MouseMove(x, y);
+}
+
 void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   RefreshCaption();
   const Settings& s = settings_.settings;
@@ -1022,6 +1126,10 @@ void MainWindow::CheckFreeMemory() {
 // ---- Mouse ---------------------------------------------------------------
 
 void MainWindow::MouseMove(int x, int y) {
+  if (pan_) {
+    PanMove(x, y);
+    return;
+  }
   const bool chartSide = x >= geometry_.panelWidth;
   if (chartSide != overChart_) {
     overChart_ = chartSide;
@@ -1112,6 +1220,12 @@ void MainWindow::RightUp(int x, int y) {
 
 void MainWindow::ScrollAction(bool horizontal, int code) {
   setFocus();
+  // The arrows step a tenth of the field, the troughs the whole field.
+  if (code >= 0 && code <= 3) {
+    const int sign = code % 2 == 0 ? -1 : 1;
+    StepChart(code <= 1 ? PanStep::kLine : PanStep::kPage, horizontal ? sign : 0, horizontal ? 0 : sign);
+    return;
+  }
   Settings& s = settings_.settings;
   QScrollBar* bar = horizontal ? hbar_ : vbar_;
   const int pos = bar->sliderPosition();

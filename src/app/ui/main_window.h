@@ -19,6 +19,7 @@
 
 #include "app/commands.h"
 #include "app/gestures.h"
+#include "app/navigation.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "chart/render_chart.h"
@@ -127,6 +128,18 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void RightDown(int x, int y);
   void RightUp(int x, int y);
   void MouseMove(int x, int y);
+  // Navigation: the wheel zooms about the point under the mouse (notches
+  // positive towards the screen: zoom in); a drag with the middle button or
+  // Shift and the left button pans; the arrow keys and the scroll bars'
+  // arrows step a tenth of the field, the troughs the field; Page Up/Down
+  // zoom about the centre.
+  void WheelZoom(int x, int y, double notches);
+  void ZoomAtCentre(double notches);
+  void StepChart(PanStep step, int dx, int dy);
+  void PanStart(int x, int y);
+  void PanMove(int x, int y);
+  void PanEnd(int x, int y);
+  bool PanActive() const { return pan_; }
 
   // The last identification: candidates from the drawn-object table.
   const std::vector<std::uint16_t>& IdentifyList() const { return identifyList_; }
@@ -282,6 +295,12 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   std::function<DateTime()> clock_;
   std::function<void()> firstChart_;
 
+  bool Steerable();
+  PixelPoint ChartCentrePixel();
+  bool pan_ = false;
+  QPoint panStart_;
+  std::uint16_t panRa_ = 0;
+  std::int16_t panDec_ = 0;
   bool leftDrag_ = false, rightDrag_ = false;
   QPoint dragStart_, dragCurrent_;
   std::vector<std::uint16_t> identifyList_;
@@ -304,6 +323,7 @@ class ChartArea final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   MainWindow& window_;
