@@ -691,8 +691,17 @@ void MainWindow::SyncDisplayButtons() {
   const std::pair<int, std::uint8_t> flags[] = {{178, s.showStars}, {179, s.showDeepSky},
                                                 {180, s.showSolarSystem}, {181, s.showGrid},
                                                 {182, s.showLines}, {197, s.showLabels}};
-  for (const auto& [id, on] : flags)
-    if (auto it = buttons_.find(id); it != buttons_.end()) it->second->setChecked(on != 0);
+  for (const auto& [id, on] : flags) {
+    auto it = buttons_.find(id);
+    if (it == buttons_.end()) continue;
+    it->second->setChecked(on != 0);
+    // On in bold and underlined: readable in every scheme, where the pressed
+    // shade alone may differ by a faint step (or none in the red scheme).
+    QFont f = it->second->font();
+    f.setBold(on != 0);
+    f.setUnderline(on != 0);
+    it->second->setFont(f);
+  }
 }
 
 void MainWindow::RefreshCaption() {
