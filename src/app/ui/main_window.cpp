@@ -195,6 +195,11 @@ void PaletteColourSwitch::Apply(const SystemColourSet& s) {
   set(p, QPalette::ToolTipBase, 5);
   set(p, QPalette::ToolTipText, 8);
   set(p, QPalette::PlaceholderText, 17);
+  // Roles the table has no entry for take the window text, so no default
+  // white or blue shows through in the red scheme.
+  set(p, QPalette::BrightText, 8);
+  set(p, QPalette::Link, 8);
+  set(p, QPalette::LinkVisited, 8);
   // Greyed text in the colour of its background or of the normal text (the
   // red table makes it black on black buttons) is drawn half-way between
   // text and background instead, so greyed buttons and items stay legible
