@@ -633,6 +633,11 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
   switch (id) {
     case cmd::kNightDimmer:
     case cmd::kNightBrighter: {
+      // Only the red scheme has a night brightness.
+      if (s.colourScheme != 2) {
+        host.Beep();
+        return true;
+      }
       int& b = ctx.chart.colours.nightBrightness;
       const int steps = static_cast<int>(std::size(kNightBrightnessSteps));
       int k = 0;
@@ -644,7 +649,7 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
       }
       b = kNightBrightnessSteps[k];
       ctx.chart.colours.gdiObjectsStale = true;
-      if (s.colourScheme == 2) Redraw(host);
+      Redraw(host);
       return true;
     }
     case cmd::kShowSolarSystem:

@@ -83,18 +83,19 @@ QPixmap Bitmap(const char* name) { return QPixmap(QStringLiteral(":/resources/%1
 
 // The panel's bitmaps are drawn on the button-face grey; on the panel that
 // grey becomes the panel's own colour, and in the red scheme every other
-// colour a red of the same brightness, so nothing white or blue lights up the
-// panel at night.
+// colour a red of the same brightness scaled to the panel text's red, so
+// nothing white, blue or brighter than the text lights up the panel at night.
 constexpr QRgb kBitmapFace = 0xFFC0C0C0;
 
-QPixmap PanelBitmap(const QPixmap& bitmap, const QColor& panel, bool red) {
+QPixmap PanelBitmap(const QPixmap& bitmap, const QColor& panel, int redLevel) {
+  const bool red = redLevel > 0;
   QImage image = bitmap.toImage().convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       const QRgb c = row[x];
       if (c == kBitmapFace) row[x] = panel.rgba();
-      else if (red) row[x] = qRgba(std::max({qRed(c), qGreen(c), qBlue(c)}), 0, 0, qAlpha(c));
+      else if (red) row[x] = qRgba(std::max({qRed(c), qGreen(c), qBlue(c)}) * redLevel / 255, 0, 0, qAlpha(c));
     }
   }
   return QPixmap::fromImage(image);
@@ -1076,7 +1077,7 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   const int y14 = geometry_.RowY(14);
   const bool large = geometry_.LargeBitmaps();
   const QColor panel = client_->palette().color(QPalette::Window);
-  const bool red = chart_->colours.sysColoursRed;
+  const int red = chart_->colours.sysColoursRed ? client_->palette().color(QPalette::WindowText).red() : 0;
   if (panelBitmaps_.empty() || panelBitmapsColour_ != panel || panelBitmapsRed_ != red) {
     panelBitmaps_ = {PanelBitmap(zoomOut_, panel, red), PanelBitmap(zoomIn_, panel, red),
                      PanelBitmap(timeChange_, panel, red)};

@@ -279,7 +279,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   QPixmap zoomOut_, zoomIn_, timeChange_;
   std::vector<QPixmap> panelBitmaps_;  // the three as drawn: in the panel's colours
   QColor panelBitmapsColour_;
-  bool panelBitmapsRed_ = false;
+  int panelBitmapsRed_ = 0;  // the red level of the bitmaps in the red scheme, 0 otherwise
   QCursor* crossCursor_ = nullptr;
   QCursor* solarCursor_ = nullptr;
   bool overChart_ = false;
