@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_ids.h"
 #include "settings/settings.h"
 #include "telescope/control_panel.h"
 #include "telescope/encoder.h"
@@ -22,13 +23,6 @@
 #include "telescope/serial_link.h"
 
 namespace cv {
-
-namespace scope_cmd {
-inline constexpr int kEnableLx200 = 246, kEnableEncoder = 247, kShowPosition = 248, kShowCoordinates = 249;
-inline constexpr int kTrackTelescope = 250, kTelescopeControl = 251, kSetTime = 252, kSetSite = 253;
-inline constexpr int kGeneralSettings = 254, kEncoderSettings = 255, kSetResolution = 258;
-inline constexpr int kAlignStar1 = 259, kAlignStar2 = 260;
-}  // namespace scope_cmd
 
 enum class TelescopeMode { kNone = 0, kLx200 = 1, kEncoder = 2 };
 

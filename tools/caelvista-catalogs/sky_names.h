@@ -1,4 +1,4 @@
-// Name list builder: NAMES.CVA (objinfo/name_list.h), the common names of
+// Name list builder: NAMES.CVA (catalog/name_list.h), the common names of
 //   - the bright stars: every name the western sky culture of stellarium-data
 //     gives a Hipparcos star (skycultures/western/star_names.fab) that has a
 //     Bright Star Catalogue number, in the culture's order;

@@ -9,16 +9,16 @@
 #include "catalog/catalog_load.h"
 #include "catalog/designations.h"
 #include "catalog/detail_catalogs.h"
+#include "catalog/name_list.h"
 #include "common/instant_place.h"
 #include "objinfo/database_search.h"
 #include "objinfo/identify.h"
-#include "catalog/name_list.h"
 #include "objinfo/search_index.h"
 #include "platform/image_file.h"
 #include "platform/qt_canvas.h"
+#include "session/sky_session.h"
 #include "text/angle_format.h"
 #include "text/latin1.h"
-#include "tool_chart.h"
 
 namespace cv {
 namespace {
@@ -67,33 +67,34 @@ std::vector<std::string> OrbitNames(const Settings& s) {
 }
 
 // The name index of the loaded chart data (and NAMES.CVA when present).
-std::unique_ptr<SearchIndex> MakeIndex(ToolChart& chart, DetailCatalogues& details, const std::string& dir) {
+std::unique_ptr<SearchIndex> MakeIndex(SkySession& session, const std::string& dir) {
   std::vector<CommonName> names;
   LoadNameList(dir, names);
+  SkyData& d = session.Data();
   SearchSources src;
-  src.labels = chart.catalogues.labels;
-  src.brightStars = chart.catalogues.brightStars;
-  src.deepSky = chart.catalogues.deepSkyObjects;
-  src.details = &details;
+  src.labels = d.catalogues.labels;
+  src.brightStars = d.catalogues.brightStars;
+  src.deepSky = d.catalogues.deepSkyObjects;
+  src.details = &d.details;
   src.commonNames = names;
-  src.orbitNames = OrbitNames(chart.S());
+  src.orbitNames = OrbitNames(session.S());
   return std::make_unique<SearchIndex>(src);
 }
 
 // The place of a moving object at the chart's time (as the window centres on
 // it); false when it has none.
-bool PlaceMoving(ToolChart& chart, const SearchObject& o, BodyPlace& place) {
-  Settings& s = chart.S();
+bool PlaceMoving(SkySession& session, const SearchObject& o, BodyPlace& place) {
+  const Settings& s = session.S();
   const DateTime local = s.manualTime ? DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute}
                                       : SystemDateTime();
   const BodyQuery q = BodyQueryFrom(s, LocalToUniversal(local, s.timeZone, s.daylightSaving != 0));
-  const BodyEngine engine{*chart.terms, *chart.caches};
+  const BodyEngine& engine = session.Engine();
   switch (o.kind) {
     case SearchObjectKind::kSun: return ComputeSunPlace(place, q, engine);
     case SearchObjectKind::kMoon: return ComputeMoonPlace(place, q, engine);
     case SearchObjectKind::kPlanet: return ComputePlanetPlace(place, o.number, q, engine);
     case SearchObjectKind::kOrbit:
-      return chart.terms->planetaryTermsPresent && ComputeOrbitPlace(place, o.number, s.orbits, q, engine);
+      return session.PlanetaryTermsPresent() && ComputeOrbitPlace(place, o.number, s.orbits, q, engine);
     default: return false;
   }
 }
@@ -125,13 +126,12 @@ std::string CatalogueOf(const SearchObject& o) {
 }
 
 int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
-  ToolChart chart;
-  if (!LoadToolChart(o.render, chart, error)) return 1;
-  DetailCatalogues details;
-  OpenDetailCatalogues(o.render.dataDir, details);
-  const std::unique_ptr<SearchIndex> index = MakeIndex(chart, details, o.render.dataDir);
-  const SearchCatalogues c{chart.catalogues.labels, chart.catalogues.brightStars,
-                           chart.catalogues.deepSkyObjects, &details, index.get()};
+  SkySession session;
+  if (!session.Load(SessionOf(o.render), error)) return 1;
+  const std::unique_ptr<SearchIndex> index = MakeIndex(session, o.render.dataDir);
+  SkyData& d = session.Data();
+  const SearchCatalogues c{d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects,
+                           &d.details, index.get()};
   const SearchResult r = FindObject(o.query, c);
   if (!r.found) {
     out = o.json ? JsonText(JsonFields({{"found", "false"}, {"message", std::string(kSearchFailedText)}}))
@@ -148,7 +148,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
              : r.step == SearchStep::kBrightStarLabel ? "bright star"
                                                        : "constellation";
       catalogue = std::string(kLabelFile) + " record " + std::to_string(r.index);
-      designation = LabelShownText(static_cast<std::size_t>(r.index), chart.catalogues.labels[r.index]);
+      designation = LabelShownText(static_cast<std::size_t>(r.index), d.catalogues.labels[r.index]);
       break;
     case SearchStep::kSaoNumber:
     case SearchStep::kHdNumber:
@@ -157,7 +157,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
       catalogue = std::string(kBrightStarFile) + " record " + std::to_string(r.index);
       designation = "HR " + std::to_string(r.index + 1);
       BrightStarDetail b;
-      if (ReadBrightStarDetail(details, r.index, b))
+      if (ReadBrightStarDetail(d.details, r.index, b))
         designation += ", " + StarDesignation(b.name) + ", HD " + std::to_string(b.hdNumber) + ", SAO " +
                        std::to_string(b.saoNumber);
       break;
@@ -166,7 +166,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
       kind = "deep-sky object";
       catalogue = std::string(kDeepSkyFile) + " record " + std::to_string(r.index);
       DeepSkyDetail ds;
-      if (ReadDeepSkyDetail(details, r.index, ds)) {
+      if (ReadDeepSkyDetail(d.details, r.index, ds)) {
         designation = ds.name.Text();
         if (!ds.otherNames.Text().empty()) designation += " (" + ds.otherNames.Text() + ")";
         kind = DeepSkyTypeText(ds.typeCode.Text());
@@ -180,7 +180,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
       designationUtf8 = obj.name + (obj.detail.empty() ? "" : " (" + obj.detail + ")");
       if (obj.moving) {
         BodyPlace place;
-        if (!PlaceMoving(chart, obj, place) || !std::isfinite(place.ra) || !std::isfinite(place.dec)) {
+        if (!PlaceMoving(session, obj, place) || !std::isfinite(place.ra) || !std::isfinite(place.dec)) {
           error = obj.name + " has no place at the chart's time";
           return 1;
         }
@@ -204,11 +204,9 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
 }
 
 int RunSuggest(const InfoOptions& o, std::string& out, std::string& error) {
-  ToolChart chart;
-  if (!LoadToolChart(o.render, chart, error)) return 1;
-  DetailCatalogues details;
-  OpenDetailCatalogues(o.render.dataDir, details);
-  const std::unique_ptr<SearchIndex> index = MakeIndex(chart, details, o.render.dataDir);
+  SkySession session;
+  if (!session.Load(SessionOf(o.render), error)) return 1;
+  const std::unique_ptr<SearchIndex> index = MakeIndex(session, o.render.dataDir);
   const std::vector<Suggestion> list = index->Suggest(o.query, static_cast<std::size_t>(o.limit));
   static const char* const kMatch[] = {"exact", "prefix", "word"};
   Json items = Json::array();
@@ -233,11 +231,8 @@ int RunSuggest(const InfoOptions& o, std::string& out, std::string& error) {
 
 int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const RenderOptions& ro = o.render;
-  ToolChart chart;
-  if (!LoadToolChart(ro, chart, error)) return 1;
-  DetailCatalogues details;
-  OpenDetailCatalogues(ro.dataDir, details);
-  if (!chart.saoOpen) CloseSaoDetail(details);
+  SkySession session;
+  if (!session.Load(SessionOf(ro), error)) return 1;
 
   QImage image(ro.width, ro.height, QImage::Format_RGB32);
   if (image.isNull()) {
@@ -246,7 +241,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   }
   image.fill(Qt::black);
   QtCanvas canvas(image);
-  ToolChartDrawing drawing(chart, canvas, image.width(), image.height());
+  ChartPicture drawing(session, canvas, image.width(), image.height());
   drawing.Redraw();
   if (!drawing.Steps(ro.steps, ro.stepMinutes, error)) return 1;
   canvas.Flush();
@@ -256,18 +251,8 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
     return 1;
   }
 
-  const ChartState& state = *chart.state;
-  IdentifySources src;
-  src.settings = &chart.S();
-  src.brightStars = chart.catalogues.brightStars;
-  src.deepSky = chart.catalogues.deepSkyObjects;
-  src.sao = chart.sao.get();
-  src.details = &details;
-  src.bodies = &state.bodies;
-  src.terms = chart.terms.get();
-  src.caches = chart.caches.get();
-  src.universalTime = state.universalTime;
-  src.localTime = state.localTime;
+  const ChartState& state = session.Chart();
+  const IdentifySources src = session.IdentifyFrom();
   const std::vector<int> candidates = CollectCandidates(state.table, o.x, o.y);
   if (candidates.empty()) {
     out = o.json ? JsonText(Json{{"candidates", Json::array()}}) : "no object within 3 pixels\n";
