@@ -7,6 +7,7 @@
 #include "app/orbit_commands.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "chart/colours.h"
 #include "chart/trails.h"
 #include "common/command_ids.h"
 #include "settings/engine_options.h"
@@ -464,6 +465,10 @@ bool HandleCentreCommand(int id, CommandContext& ctx, CommandHost& host) {
              id == cmd::kCentreOnMessier || id == cmd::kDatabaseSearch) {
     const std::optional<CentreTarget> target = host.ChooseCentreTarget(id);
     if (!target) return true;
+    if (target->body >= 0 && target->body <= 3) {
+      CentreOnBody(static_cast<Body>(target->body), target->bodyNumber, ctx, host);
+      return true;
+    }
     SaveUndo(ctx.state, host);
     SetChartCentre(ctx.state.settings, target->raHours, target->decDeg);
     host.PaintChart(DrawingMode::kRedraw, target->centreMark);
@@ -629,6 +634,27 @@ bool OnCommand(int id, CommandContext& ctx, CommandHost& host) {
   }
 
   switch (id) {
+    case cmd::kNightDimmer:
+    case cmd::kNightBrighter: {
+      // Only the red scheme has a night brightness.
+      if (s.colourScheme != 2) {
+        host.Beep();
+        return true;
+      }
+      int& b = ctx.chart.colours.nightBrightness;
+      const int steps = static_cast<int>(std::size(kNightBrightnessSteps));
+      int k = 0;
+      while (k + 1 < steps && kNightBrightnessSteps[k] > b) ++k;
+      k = std::clamp(id == cmd::kNightDimmer ? k + 1 : k - 1, 0, steps - 1);
+      if (kNightBrightnessSteps[k] == b) {
+        host.Beep();
+        return true;
+      }
+      b = kNightBrightnessSteps[k];
+      ctx.chart.colours.gdiObjectsStale = true;
+      Redraw(host);
+      return true;
+    }
     case cmd::kShowSolarSystem:
       Undoable(ctx, host, [](Settings& st) { Toggle(st.showSolarSystem); });
       host.SyncDisplayButtons();

@@ -45,6 +45,11 @@ struct CentreTarget {
   double raHours = 0;
   double decDeg = 0;
   bool centreMark = true;  // draw the target marker at the centre
+  // A moving object found by name, placed for the chart's time instead of
+  // raHours/decDeg: 0 the Sun, 1 the Moon, 2 planet `bodyNumber` (0 Mercury
+  // .. 7 Pluto), 3 comet/asteroid entry `bodyNumber` (1..50); -1 none.
+  int body = -1;
+  int bodyNumber = 0;
 };
 
 class CommandHost : public SettingsHost, public TimeHost {

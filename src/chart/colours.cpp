@@ -2,29 +2,60 @@
 
 namespace cv {
 
+// Dim red on black: the menus, dialogs and panel stay darker than the chart's
+// red so they do not spoil dark adaptation.
 const SystemColourSet kRedSystemColours = {
-    kRed,    // 0 scroll bar
-    kBlack,  // 1 background
-    kRed,    // 2 active caption
-    kBlack,  // 3 inactive caption
-    kRed,    // 4 menu
-    kRed,    // 5 window
-    kBlack,  // 6 window frame
-    kBlack,  // 7 menu text
-    kBlack,  // 8 window text
-    kBlack,  // 9 caption text
-    kRed,    // 10 active border
-    kRed,    // 11 inactive border
-    kRed,    // 12 application workspace
-    kBlack,  // 13 highlight
-    kRed,    // 14 highlighted text
-    kBlack,  // 15 button face
-    kRed,    // 16 button shadow
-    kBlack,  // 17 grey text
-    kRed,    // 18 button text
-    kRed,    // 19 inactive caption text
-    kBlack,  // 20 button highlight
+    MakeColour(40, 0, 0),   // 0 scroll bar
+    kBlack,                 // 1 background
+    MakeColour(90, 0, 0),   // 2 active caption
+    kBlack,                 // 3 inactive caption
+    kBlack,                 // 4 menu
+    kBlack,                 // 5 window
+    MakeColour(60, 0, 0),   // 6 window frame
+    MakeColour(170, 0, 0),  // 7 menu text
+    MakeColour(170, 0, 0),  // 8 window text
+    MakeColour(170, 0, 0),  // 9 caption text
+    MakeColour(60, 0, 0),   // 10 active border
+    MakeColour(40, 0, 0),   // 11 inactive border
+    kBlack,                 // 12 application workspace
+    MakeColour(90, 0, 0),   // 13 highlight
+    MakeColour(200, 0, 0),  // 14 highlighted text
+    kBlack,                 // 15 button face
+    MakeColour(70, 0, 0),   // 16 button shadow
+    MakeColour(90, 0, 0),   // 17 grey text
+    MakeColour(170, 0, 0),  // 18 button text
+    MakeColour(110, 0, 0),  // 19 inactive caption text
+    MakeColour(40, 0, 0),   // 20 button highlight
 };
+
+Colour DimColour(Colour c, int percent) {
+  percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  auto dim = [percent](std::uint8_t v) { return static_cast<std::uint8_t>((v * percent + 50) / 100); };
+  return MakeColour(dim(c.red), dim(c.green), dim(c.blue));
+}
+
+SystemColourSet NightSystemColours(int percent) {
+  SystemColourSet set = kRedSystemColours;
+  for (Colour& c : set) c = DimColour(c, percent);
+  return set;
+}
+
+namespace {
+
+void DimChart(ChartColours& c, int percent) {
+  for (std::size_t i = 0; i < kColourCount; ++i) {
+    c.scheme[i] = DimColour(c.scheme[i], percent);
+    c.pens[i].colour = DimColour(c.pens[i].colour, percent);
+    c.brushes[i].colour = DimColour(c.brushes[i].colour, percent);
+  }
+  c.starColour = DimColour(c.starColour, percent);
+  c.faintStarColour = DimColour(c.faintStarColour, percent);
+  c.starPen.colour = DimColour(c.starPen.colour, percent);
+  c.starBrush.colour = DimColour(c.starBrush.colour, percent);
+}
+
+}  // namespace
+
 
 ChartColours MakeChartColours(const Settings& s) {
   ChartColours c;
@@ -64,14 +95,17 @@ ChartColours MakeChartColours(const Settings& s) {
 
 void BuildChartColours(const Settings& s, ChartColourState& state, SystemColourSwitch* system) {
   state.colours = MakeChartColours(s);
+  const int brightness = state.nightBrightness;
+  if (s.colourScheme == 2 && brightness < 100) DimChart(state.colours, brightness);
   if (s.colourScheme == 2) {
-    if (!state.sysColoursRed) {
-      state.sysColoursRed = true;
+    if (!state.sysColoursRed || state.appliedNightBrightness != brightness) {
       if (system) {
-        state.savedSystemColours = system->Current();
-        system->Apply(kRedSystemColours);
+        if (!state.sysColoursRed) state.savedSystemColours = system->Current();
+        system->Apply(NightSystemColours(brightness));
         state.systemColoursChanged = true;
       }
+      state.sysColoursRed = true;
+      state.appliedNightBrightness = brightness;
     }
   } else if (state.sysColoursRed) {
     if (system) {

@@ -19,10 +19,20 @@ inline constexpr std::size_t kSystemColourCount = 21;
 using SystemColourSet = std::array<Colour, kSystemColourCount>;
 
 // The window system's colours for indices 0..20 while the red scheme is
-// active: red for the scroll bar, active caption, menu, window, borders,
-// workspace, highlighted text, button shadow and text, inactive caption text;
-// black for the rest.
+// active: dim red text on black menus, windows and buttons, darker reds for
+// captions, borders, highlights and scroll bars; none brighter than the
+// chart's red.
 extern const SystemColourSet kRedSystemColours;
+
+// The night brightness of the red scheme, percent of full: the chart's
+// colours and the red system colours are scaled by it.
+inline constexpr int kNightBrightnessSteps[] = {100, 70, 50, 35, 25};
+
+// `c` scaled to `percent` (0..100) of its brightness, rounded to nearest.
+Colour DimColour(Colour c, int percent);
+
+// kRedSystemColours scaled to `percent`.
+SystemColourSet NightSystemColours(int percent);
 
 // What the chart asks of the window system; the application supplies it.
 class SystemColourSwitch {
@@ -54,6 +64,8 @@ struct ChartColourState {
   ChartColours colours;
   bool gdiObjectsStale = true;        // rebuild at the next drawing
   bool sysColoursRed = false;         // the system colours are the red table
+  int nightBrightness = 100;          // red scheme brightness, percent (set gdiObjectsStale)
+  int appliedNightBrightness = 100;   // the brightness of the red table applied
   bool systemColoursChanged = false;  // the system colours were just switched
   SystemColourSet savedSystemColours{};
 };

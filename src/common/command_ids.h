@@ -43,6 +43,9 @@ inline constexpr int kParallax = 196;
 inline constexpr int kDefineOrbits = 300;
 inline constexpr int kRefraction = 213;
 inline constexpr int kSetColours = 228;
+// The red night scheme's brightness one step down or up (not stored).
+inline constexpr int kNightDimmer = 310;
+inline constexpr int kNightBrighter = 311;
 inline constexpr int kFastUpdate = 130;
 inline constexpr int kContinuousDrawing = 131;
 inline constexpr int kLookClassic = 232;

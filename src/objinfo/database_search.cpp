@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/latin1.h"
 #include "text/text_utils.h"
 
 namespace cv {
@@ -222,6 +223,21 @@ SearchResult DatabaseSearch(std::string_view input, const SearchCatalogues& c) {
   return {};
 }
 
+SearchResult FindObject(std::string_view typed, const SearchCatalogues& c) {
+  // The typed text is read as far as the dialog has room for.
+  typed = typed.substr(0, 4 * kSearchInputRoom);
+  SearchResult r = DatabaseSearch(Utf8ToLatin1(typed), c);
+  if (r.found || c.index == nullptr) return r;
+  std::optional<SearchObject> o = c.index->Resolve(typed);
+  if (!o) return r;
+  r.found = true;
+  r.step = SearchStep::kName;
+  r.index = o->number;
+  r.target = SearchTarget{o->ra, o->dec, true};
+  r.object = std::move(o);
+  return r;
+}
+
 const char* SearchStepWord(SearchStep step) {
   switch (step) {
     case SearchStep::kMessierLabel: return "messier";
@@ -231,6 +247,7 @@ const char* SearchStepWord(SearchStep step) {
     case SearchStep::kHdNumber: return "hd";
     case SearchStep::kHrNumber: return "hr";
     case SearchStep::kDeepSkyName: return "deepsky";
+    case SearchStep::kName: return "name";
     case SearchStep::kNone: break;
   }
   return "none";

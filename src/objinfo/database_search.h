@@ -12,6 +12,7 @@
 
 #include "catalog/catalog_records.h"
 #include "catalog/detail_catalogs.h"
+#include "objinfo/search_index.h"
 
 namespace cv {
 
@@ -54,6 +55,7 @@ enum class SearchStep {
   kHdNumber,            // YBSC2.CVA scan: hdNumber
   kHrNumber,            // HR 1..9110, no detail read
   kDeepSkyName,         // SAC2.CVA scan: name or other names
+  kName,                // the name index (common names, designations, bodies)
 };
 
 struct SearchCatalogues {
@@ -61,6 +63,7 @@ struct SearchCatalogues {
   std::span<const BrightStarRecord> brightStars;
   std::span<const DeepSkyRecord> deepSky;
   DetailCatalogues* details = nullptr;  // null: no detail files
+  const SearchIndex* index = nullptr;   // null: no name step
 };
 
 struct SearchResult {
@@ -70,6 +73,9 @@ struct SearchResult {
   // record (names).
   int index = -1;
   SearchTarget target;
+  // The name step: what was found. A moving object (Sun, Moon, planet,
+  // comet/asteroid) has no target; the caller places it for the chart's time.
+  std::optional<SearchObject> object;
 };
 
 // Text of "Database search was unsuccessful." and its caption.
@@ -87,8 +93,14 @@ inline constexpr std::size_t kSearchInputRoom = 255;
 // when no record's name or other names equal it.
 SearchResult DatabaseSearch(std::string_view input, const SearchCatalogues& catalogues);
 
+// What the Search window and `caelvista-info search` find for a typed text
+// (UTF-8): the database search above on the text in the program's code page,
+// and when it finds nothing, the best name of the index (exact, prefix or
+// word match; see search_index.h), centred with mark.
+SearchResult FindObject(std::string_view typedUtf8, const SearchCatalogues& catalogues);
+
 // A short word for a step ("messier", "star-label", "constellation", "sao",
-// "hd", "hr", "deepsky", "none").
+// "hd", "hr", "deepsky", "name", "none").
 const char* SearchStepWord(SearchStep step);
 
 }  // namespace cv

@@ -13,9 +13,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <map>
+#include <QWheelEvent>
 #include <random>
 
 #include "app_win/app_fixture.h"
+#include "chart/chart_view.h"
+#include "chart/projection.h"
 #include "settings/settings_file.h"
 
 // Fontconfig keeps its configuration for the life of the process; the leak
@@ -299,14 +302,24 @@ TEST(MainWindow, ScrollBarsMoveTheCentre) {
   EXPECT_EQ(v->minimum(), -90);
   EXPECT_EQ(v->maximum(), 90);
   EXPECT_EQ(h->value(), 184);  // 239 - 5.5 h x 10
-  // Line up at position 0: 23.9 h.
+  // The arrows step a tenth of the field, the troughs the whole field: at
+  // declination 0 a field of F degrees is F / 15 hours of right ascension.
+  p.S().centreDec = 0;
+  p.S().fieldSize = 30;
+  p.window->RedrawChart();
+  const double ra0 = p.S().centreRa / 2730.0;
+  h->triggerAction(QAbstractSlider::SliderSingleStepSub);  // left: towards the east, RA grows
+  EXPECT_NEAR(p.S().centreRa / 2730.0 - ra0, 3.0 / 15, 0.02);
+  EXPECT_NEAR(p.S().centreDec / 364.0, 0, 0.05);
+  h->triggerAction(QAbstractSlider::SliderPageStepAdd);  // right by the field
+  EXPECT_NEAR(p.S().centreRa / 2730.0 - ra0, (3.0 - 30.0) / 15, 0.05);
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // down: south
+  EXPECT_NEAR(p.S().centreDec / 364.0, -3.0, 0.05);
+  // The thumb still puts the centre where it is dropped: 23.9 h at 0.
+  h->setSliderDown(true);
   h->setSliderPosition(0);
-  h->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  h->setSliderDown(false);
   EXPECT_EQ(p.S().centreRa, 65247);
-  EXPECT_EQ(h->value(), 0);
-  v->setValue(10);
-  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(p.S().centreDec, -20 * 364);
 
   // Az/Alt: dragging the thumb only rewrites the azimuth; releasing re-centres.
   p.S().scrollRaDec = 0;
@@ -318,6 +331,51 @@ TEST(MainWindow, ScrollBarsMoveTheCentre) {
   h->setSliderDown(false);
   EXPECT_NE(p.S().centreRa, ra);
   EXPECT_NEAR(p.S().centreAz, 90.0, 1.0);
+}
+
+// The wheel zooms about the point under the mouse, the middle button drags
+// the sky along, the arrow keys pan and Page Up/Down zoom.
+TEST(MainWindow, WheelDragAndKeysSteerTheChart) {
+  Program p;
+  p.S().centreDec = 0;
+  p.S().fieldSize = 40;
+  p.window->RedrawChart();
+  QWidget* c = p.window->Client();
+  const QPoint centre = p.ChartCentre();
+  const QPoint spot = centre + QPoint(120, -80);
+  auto skyAt = [&](QPoint pt) {
+    const ChartView view = MakeChartView(p.window->ChartRect(), p.S());
+    std::int32_t ra = 0, dec = 0;
+    UnprojectPoint(view, pt.x(), pt.y(), true, ra, dec);
+    return std::pair<double, double>(ra / 2730.0, dec / 364.0);
+  };
+  const auto before = skyAt(spot);
+  QWheelEvent up(QPointF(spot), QPointF(c->mapToGlobal(spot)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(c, &up);
+  EXPECT_NEAR(p.S().fieldSize, 32.0, 1e-9);  // 40 / 1.25
+  const auto after = skyAt(spot);
+  EXPECT_NEAR(after.first * 15, before.first * 15, 0.3) << "the sky under the mouse stays";
+  EXPECT_NEAR(after.second, before.second, 0.3);
+
+  // Dragging 100 pixels right with the middle button brings the point 100
+  // pixels left of the centre into the centre.
+  const auto left = skyAt(centre - QPoint(100, 0));
+  QTest::mousePress(c, Qt::MiddleButton, {}, centre);
+  QTest::mouseMove(c, centre + QPoint(50, 0));
+  QTest::mouseMove(c, centre + QPoint(100, 0));
+  QTest::mouseRelease(c, Qt::MiddleButton, {}, centre + QPoint(100, 0));
+  EXPECT_NEAR(p.S().centreRa / 2730.0 * 15, left.first * 15, 0.2);
+  EXPECT_FALSE(p.window->PanActive());
+
+  const double field = p.S().fieldSize;
+  QTest::keyClick(p.window.get(), Qt::Key_PageUp);
+  EXPECT_NEAR(p.S().fieldSize, field / 1.25, 1e-9);
+  QTest::keyClick(p.window.get(), Qt::Key_PageDown);
+  EXPECT_NEAR(p.S().fieldSize, field, 1e-9);
+  const double dec = p.S().centreDec / 364.0;
+  QTest::keyClick(p.window.get(), Qt::Key_Up);
+  EXPECT_NEAR(p.S().centreDec / 364.0 - dec, field / 10, 0.1);
 }
 
 TEST(MainWindow, ExitPrompt) {
@@ -440,14 +498,26 @@ TEST(MainWindow, RedSchemeSwitchesThePaletteAndBack) {
     Program p;
     base = QApplication::palette().color(QPalette::Base);
     menu = QApplication::palette("QMenu").color(QPalette::Window);
-    ASSERT_NE(base, QColor(255, 0, 0));
+    ASSERT_NE(base, QColor(0, 0, 0));
     p.S().colourScheme = 2;
     p.window->Chart().colours.gdiObjectsStale = true;
     p.window->RedrawChart();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(255, 0, 0));
-    EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::WindowText), QColor(0, 0, 0));
+    // Dim red on black: windows and menus black, their text a darker red
+    // than the chart's, nothing with green or blue in it.
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::WindowText), QColor(170, 0, 0));
+    for (const char* cls : {"QWidget", "QMenu", "QMenuBar", "QPushButton"}) {
+      const QPalette pal = QApplication::palette(cls);
+      for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (role == QPalette::NoRole) continue;
+        const QColor c = pal.color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
+        EXPECT_LT(c.red(), 255) << cls << " role " << role;
+        EXPECT_EQ(c.green(), 0) << cls << " role " << role;
+        EXPECT_EQ(c.blue(), 0) << cls << " role " << role;
+      }
+    }
     // Greyed buttons and menu items stay visible: their text differs from
     // both the background and the normal text.
     for (const char* cls : {"QPushButton", "QMenu"}) {
@@ -469,7 +539,7 @@ TEST(MainWindow, RedSchemeSwitchesThePaletteAndBack) {
     p.S().colourScheme = 2;
     p.window->Chart().colours.gdiObjectsStale = true;
     p.window->RedrawChart();
-    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(0, 0, 0));
   }
   EXPECT_EQ(QApplication::palette().color(QPalette::Base), base);
   EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::Window), menu);

@@ -76,6 +76,8 @@ void MakeSources(const Sources& src) {
   WriteText(src.Deb("stellarium-data", "usr/share/stellarium/stars/default/cross-id.dat"), cross);
   WriteText(src.Deb("stellarium-data", "usr/share/stellarium/skycultures/western/star_names.fab"),
             starNames);
+  WriteText(src.Deb("stellarium-data", "usr/share/stellarium/nebulae/default/names.dat"),
+            "M    42              _(\"Great Orion Nebula\") # WK\n");
 }
 
 TEST(SkyBuild, SmallSourceTreeGivesEveryFileAndTheSameBytesTwice) {
@@ -83,8 +85,8 @@ TEST(SkyBuild, SmallSourceTreeGivesEveryFileAndTheSameBytesTwice) {
   const Sources src{dir.File("sources")};
   MakeSources(src);
   const char* const files[] = {"SAC1.CVA", "SAC2.CVA", "CONS.CVA", "BOUNDS.CVA", "LABELS.CVA",
-                               "LOCATION.CVA"};
-  const std::size_t sizes[] = {10367 * 6, 10367 * 110, 1065 * 4, 3507 * 8, 275 * 30, 0};
+                               "LOCATION.CVA", "NAMES.CVA"};
+  const std::size_t sizes[] = {10367 * 6, 10367 * 110, 1065 * 4, 3507 * 8, 275 * 30, 0, 0};
   std::vector<std::vector<std::uint8_t>> first;
   for (const char* out : {"out1", "out2"}) {
     std::filesystem::create_directories(dir.File(out));
@@ -106,6 +108,9 @@ TEST(SkyBuild, SmallSourceTreeGivesEveryFileAndTheSameBytesTwice) {
   const std::string location(first[5].begin(), first[5].end());
   EXPECT_EQ(location,
             "44.6700 63.5797 4.00 Canada:Halifax NS\r\n52.5167 -13.4000 -1.00 Germany:Berlin\r\n");
+  // M 42 is deep-sky record 41 (the Messier objects lead in number order).
+  const std::string names(first[6].begin(), first[6].end());
+  EXPECT_NE(names.find("D\t41\tGreat Orion Nebula\n"), std::string::npos) << names;
 }
 
 TEST(SkyBuild, MissingSourceFailsNamingIt) {

@@ -79,5 +79,44 @@ TEST(ChartColours, RedSchemeSavesOnceAndRestoresExactly) {
   EXPECT_EQ(desktop.colours, original);
 }
 
+
+// Night mode: the windows' reds stay dimmer than the chart's red, and the
+// brightness steps scale the chart and the windows together; the original
+// colours come back whole after dimming.
+TEST(ChartColours, NightBrightnessDimsChartAndWindowsTogether) {
+  const Colour chartRed = MakeChartColours(WithScheme(2)).starColour;
+  for (const Colour& c : kRedSystemColours) {
+    EXPECT_LE(c.red, chartRed.red);
+    EXPECT_EQ(c.green, 0);
+    EXPECT_EQ(c.blue, 0);
+  }
+  // Menu text (7) is readable on the menu (4): a clear step apart.
+  EXPECT_GE(kRedSystemColours[7].red - kRedSystemColours[4].red, 100);
+  // 50% of 255 is 127.5, rounded to 128; 35% of 170 is 59.5 -> 60.
+  EXPECT_EQ(DimColour(MakeColour(255, 0, 0), 50), MakeColour(128, 0, 0));
+  EXPECT_EQ(DimColour(MakeColour(170, 0, 0), 35), MakeColour(60, 0, 0));
+  EXPECT_EQ(DimColour(MakeColour(255, 255, 255), 100), MakeColour(255, 255, 255));
+
+  FakeDesktop desktop;
+  const SystemColourSet original = desktop.colours;
+  ChartColourState state;
+  state.nightBrightness = 50;
+  BuildChartColours(WithScheme(2), state, &desktop);
+  EXPECT_EQ(state.colours.starColour, MakeColour(128, 0, 0));
+  EXPECT_EQ(state.colours.PenOf(kColConstellationLines).colour, MakeColour(128, 0, 0));
+  EXPECT_EQ(desktop.colours[7], MakeColour(85, 0, 0));  // 170 x 50%
+  // A brightness change reapplies the windows' table without saving it.
+  state.nightBrightness = 100;
+  BuildChartColours(WithScheme(2), state, &desktop);
+  EXPECT_EQ(desktop.colours, kRedSystemColours);
+  EXPECT_EQ(state.colours.starColour, chartRed);
+  BuildChartColours(WithScheme(0), state, &desktop);
+  EXPECT_EQ(desktop.colours, original);
+  // Other schemes ignore the night brightness.
+  state.nightBrightness = 25;
+  BuildChartColours(WithScheme(3), state, &desktop);
+  EXPECT_EQ(state.colours.starColour, MakeChartColours(WithScheme(3)).starColour);
+}
+
 }  // namespace
 }  // namespace cv

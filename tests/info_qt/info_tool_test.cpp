@@ -25,6 +25,10 @@ TEST(InfoTool, ArgumentForms) {
       {{"search", "M31", "--data", "/x", "--json"}, true},
       {{"search"}, false},
       {{"search", "M31", "--size", "10x10"}, false},  // chart options belong to identify
+      {{"search", "Jupiter", "--utc", "2024-01-15 21:00", "--settings", "a.cfg"}, true},
+      {{"suggest", "orion n", "--limit", "5", "--json"}, true},
+      {{"suggest", "orion n", "--limit", "0"}, false},
+      {{"suggest", "orion n", "--utc", "2024-01-15 21:00"}, false},
       {{"identify", "10", "20"}, true},
       {{"identify", "-5", "20", "--size", "640x480", "--utc", "2024-01-15 21:00", "--json"}, true},
       {{"identify", "10"}, false},
@@ -89,6 +93,43 @@ TEST(InfoTool, SearchReportsWhatAndWhereOrTheFailureText) {
   error.clear();
   EXPECT_EQ(RunInfo(o, out, error), 1);
   EXPECT_NE(error.find("cannot read YBSC1.CVA"), std::string::npos) << error;
+}
+
+// suggest lists names as they are typed; search falls back on them.
+TEST(InfoTool, SuggestListsNamesAndSearchFindsThem) {
+  auto f = objinfo_test::LoadFixture();
+  InfoOptions o;
+  std::string error, out;
+  ASSERT_TRUE(ParseInfoArgs({"suggest", "alpha or", "--data", f->folder.Path(), "--json"}, o, error));
+  EXPECT_EQ(RunInfo(o, out, error), 0) << error;
+  const nlohmann::json list = nlohmann::json::parse(out);
+  ASSERT_FALSE(list["suggestions"].empty()) << out;
+  // Betelgeuse is alpha (58) Orionis.
+  EXPECT_EQ(list["suggestions"][0]["name"], "α Ori") << out;
+  EXPECT_EQ(list["suggestions"][0]["kind"], "bright star") << out;
+  EXPECT_EQ(list["suggestions"][0]["match"], "prefix") << out;
+  o = InfoOptions{};
+  ASSERT_TRUE(ParseInfoArgs({"suggest", "\xff\xfe", "--data", f->folder.Path()}, o, error));
+  EXPECT_EQ(RunInfo(o, out, error), 1);
+  EXPECT_EQ(out, "no suggestion\n");
+  o = InfoOptions{};
+  ASSERT_TRUE(ParseInfoArgs({"search", "58 Orionis", "--data", f->folder.Path()}, o, error));
+  EXPECT_EQ(RunInfo(o, out, error), 0);
+  EXPECT_NE(out.find("step: name\nkind: bright star\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("ra: 05:55.2\ndec: +07°24'\n"), std::string::npos) << out;
+
+  // Jupiter on 2024-01-15 21:00 UT stood in Aries near RA 2h15m, Dec +12.5°
+  // (any almanac); it needs the planetary series of the real data.
+  const std::string real = objinfo_test::RealDataFolder();
+  if (real.empty()) return;
+  o = InfoOptions{};
+  ASSERT_TRUE(ParseInfoArgs({"search", "jupiter", "--data", real, "--utc", "2024-01-15 21:00", "--json"}, o, error));
+  ASSERT_EQ(RunInfo(o, out, error), 0) << error;
+  const nlohmann::json j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["kind"], "planet");
+  const std::string ra = j["ra"], dec = j["dec"];
+  EXPECT_TRUE(ra >= "02:05" && ra <= "02:25") << ra;
+  EXPECT_TRUE(dec >= "+11" && dec <= "+14") << dec;
 }
 
 // The chart drawn by caelvista-render's code records Betelgeuse somewhere;

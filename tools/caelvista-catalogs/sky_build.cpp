@@ -18,6 +18,7 @@
 #include "sky_figures.h"
 #include "sky_labels.h"
 #include "sky_locations.h"
+#include "sky_names.h"
 #include "stellarium_stars.h"
 #include "text/latin1.h"
 
@@ -291,6 +292,27 @@ bool BuildSkyCatalogues(const Sources& src, const std::string& outDir, BuildRepo
                 std::to_string(starLabels.size()) + " named stars (of " +
                 std::to_string(namedStars.size()) + " named bright stars; faintest V " +
                 Fixed(faintestLabelled, 2) + ")");
+
+  // Common names of the stars and deep-sky objects.
+  {
+    std::vector<HrName> hrNames;
+    for (const StellariumStarName& n : names)
+      if (const auto hr = hrOfHip.find(n.hip); hr != hrOfHip.end()) hrNames.push_back({hr->second, n.name});
+    std::vector<DsoName> dsoNames;
+    if (!ReadStellariumDsoNames(JoinPath(stellarium, "nebulae/default/names.dat"), dsoNames, error))
+      return false;
+    const std::vector<cv::CommonName> common =
+        CollectCommonNames(hrNames, cv::kBrightStarCount, deepSky.entries, dsoNames);
+    const std::string text = cv::FormatNameList(
+        common, "common names of the bright stars (S, YBSC1.CVA record) and deep-sky objects (D, SAC1.CVA record)");
+    if (!WriteWholeFile(JoinPath(outDir, cv::kNameListFile), std::vector<std::uint8_t>(text.begin(), text.end()),
+                        error))
+      return false;
+    std::size_t stars = 0;
+    for (const cv::CommonName& c : common) stars += c.catalogue == cv::CommonName::Catalogue::kBrightStar;
+    out.push_back("names: " + std::to_string(stars) + " star names, " + std::to_string(common.size() - stars) +
+                  " deep-sky names (" + std::to_string(dsoNames.size()) + " in the nebula name list)");
+  }
 
   // Cities.
   std::vector<City> cities;

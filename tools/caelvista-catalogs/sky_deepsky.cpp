@@ -418,6 +418,9 @@ void SelectDeepSky(const std::vector<NgcObject>& objects, const CloudOutlines& c
                      [](const std::string& a, const std::string& b) {
                        return DesignationRank(a) < DesignationRank(b);
                      });
+    e.allDesignations = designations;
+    e.allDesignations.insert(e.allDesignations.begin(), name);
+    e.allCommonNames = common;
     e.name = Latin1(name).substr(0, kNameRoom);
     e.otherNames = Latin1(JoinToFit(designations, kOtherRoom));
     for (std::string& c : common) c = Latin1(c);

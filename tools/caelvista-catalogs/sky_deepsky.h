@@ -95,6 +95,9 @@ struct DeepSkyEntry {
   std::uint8_t magCode = cv::kDeepSkyMagnitudeUnknown;
   std::uint8_t category = 0;
   std::string name, otherNames, typeCode, description, size, classText;  // Latin-1
+  // Every designation and common name of the source, uncut (UTF-8), for the
+  // name list.
+  std::vector<std::string> allDesignations, allCommonNames;
 };
 
 struct DeepSkySelection {

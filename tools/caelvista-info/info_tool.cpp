@@ -9,13 +9,15 @@
 #include "catalog/catalog_load.h"
 #include "catalog/designations.h"
 #include "catalog/detail_catalogs.h"
+#include "catalog/name_list.h"
 #include "common/instant_place.h"
 #include "objinfo/database_search.h"
 #include "objinfo/identify.h"
+#include "objinfo/search_index.h"
 #include "platform/image_file.h"
 #include "platform/qt_canvas.h"
-#include "text/angle_format.h"
 #include "session/sky_session.h"
+#include "text/angle_format.h"
 #include "text/latin1.h"
 
 namespace cv {
@@ -57,19 +59,87 @@ std::string Shown(const std::string& latin1) {
   return o;
 }
 
+// Orbit entry names of the settings (empty for an entry not enabled).
+std::vector<std::string> OrbitNames(const Settings& s) {
+  std::vector<std::string> names;
+  for (const OrbitEntry& e : s.orbits) names.push_back(e.enabled != 0 ? e.name.Text() : std::string());
+  return names;
+}
+
+// The name index of the loaded chart data (and NAMES.CVA when present).
+std::unique_ptr<SearchIndex> MakeIndex(SkySession& session, const std::string& dir) {
+  std::vector<CommonName> names;
+  LoadNameList(dir, names);
+  SkyData& d = session.Data();
+  SearchSources src;
+  src.labels = d.catalogues.labels;
+  src.brightStars = d.catalogues.brightStars;
+  src.deepSky = d.catalogues.deepSkyObjects;
+  src.details = &d.details;
+  src.commonNames = names;
+  src.orbitNames = OrbitNames(session.S());
+  return std::make_unique<SearchIndex>(src);
+}
+
+// The place of a moving object at the chart's time (as the window centres on
+// it); false when it has none.
+bool PlaceMoving(SkySession& session, const SearchObject& o, BodyPlace& place) {
+  const Settings& s = session.S();
+  const DateTime local = s.manualTime ? DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute}
+                                      : SystemDateTime();
+  const BodyQuery q = BodyQueryFrom(s, LocalToUniversal(local, s.timeZone, s.daylightSaving != 0));
+  const BodyEngine& engine = session.Engine();
+  switch (o.kind) {
+    case SearchObjectKind::kSun: return ComputeSunPlace(place, q, engine);
+    case SearchObjectKind::kMoon: return ComputeMoonPlace(place, q, engine);
+    case SearchObjectKind::kPlanet: return ComputePlanetPlace(place, o.number, q, engine);
+    case SearchObjectKind::kOrbit:
+      return session.PlanetaryTermsPresent() && ComputeOrbitPlace(place, o.number, s.orbits, q, engine);
+    default: return false;
+  }
+}
+
+const char* KindWord(SearchObjectKind k) {
+  switch (k) {
+    case SearchObjectKind::kSun: return "Sun";
+    case SearchObjectKind::kMoon: return "Moon";
+    case SearchObjectKind::kPlanet: return "planet";
+    case SearchObjectKind::kOrbit: return "comet/asteroid";
+    case SearchObjectKind::kConstellation: return "constellation";
+    case SearchObjectKind::kMessier: return "Messier object";
+    case SearchObjectKind::kBrightStar: return "bright star";
+    case SearchObjectKind::kDeepSky: return "deep-sky object";
+  }
+  return "";
+}
+
+std::string CatalogueOf(const SearchObject& o) {
+  switch (o.kind) {
+    case SearchObjectKind::kConstellation:
+    case SearchObjectKind::kMessier: return std::string(kLabelFile) + " record " + std::to_string(o.number);
+    case SearchObjectKind::kBrightStar:
+      return o.number < 0 ? std::string(kLabelFile) : std::string(kBrightStarFile) + " record " + std::to_string(o.number);
+    case SearchObjectKind::kDeepSky: return std::string(kDeepSkyFile) + " record " + std::to_string(o.number);
+    case SearchObjectKind::kOrbit: return "settings orbit entry " + std::to_string(o.number);
+    default: return "solar system";
+  }
+}
+
 int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
-  if (!CheckDataFolder(o.render.dataDir, error)) return 1;
-  SkyData d;
-  if (!LoadSearchCatalogues(o.render.dataDir, d, error)) return 1;
+  SkySession session;
+  if (!session.Load(SessionOf(o.render), error)) return 1;
+  const std::unique_ptr<SearchIndex> index = MakeIndex(session, o.render.dataDir);
+  SkyData& d = session.Data();
   const SearchCatalogues c{d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects,
-                           &d.details};
-  const SearchResult r = DatabaseSearch(o.query, c);
+                           &d.details, index.get()};
+  const SearchResult r = FindObject(o.query, c);
   if (!r.found) {
     out = o.json ? JsonText(JsonFields({{"found", "false"}, {"message", std::string(kSearchFailedText)}}))
                  : std::string(kSearchFailedText) + "\n";
     return 1;
   }
-  std::string kind, catalogue, designation;
+  std::string kind, catalogue, designation, designationUtf8;
+  double raHours = r.target.ra / 2730.0, decDeg = r.target.dec / 364.0;
   switch (r.step) {
     case SearchStep::kMessierLabel:
     case SearchStep::kBrightStarLabel:
@@ -103,20 +173,61 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
       }
       break;
     }
+    case SearchStep::kName: {
+      const SearchObject& obj = *r.object;
+      kind = KindWord(obj.kind);
+      catalogue = CatalogueOf(obj);
+      designationUtf8 = obj.name + (obj.detail.empty() ? "" : " (" + obj.detail + ")");
+      if (obj.moving) {
+        BodyPlace place;
+        if (!PlaceMoving(session, obj, place) || !std::isfinite(place.ra) || !std::isfinite(place.dec)) {
+          error = obj.name + " has no place at the chart's time";
+          return 1;
+        }
+        raHours = place.ra;
+        decDeg = place.dec;
+      }
+      break;
+    }
     case SearchStep::kNone: break;
   }
   const Fields f = {{"found", "true"},
                     {"step", SearchStepWord(r.step)},
                     {"kind", kind},
                     {"catalogue", catalogue},
-                    {"designation", Latin1ToUtf8(designation)},
-                    {"ra", FormatRaHm(r.target.ra / 2730.0)},
-                    {"dec", Latin1ToUtf8(FormatSignedDm(r.target.dec / 364.0))},
+                    {"designation", designationUtf8.empty() ? Latin1ToUtf8(designation) : designationUtf8},
+                    {"ra", FormatRaHm(raHours)},
+                    {"dec", Latin1ToUtf8(FormatSignedDm(decDeg))},
                     {"mark", r.target.mark ? "true" : "false"}};
   out = o.json ? JsonText(JsonFields(f)) : TextBlock(f);
   return 0;
 }
 
+int RunSuggest(const InfoOptions& o, std::string& out, std::string& error) {
+  SkySession session;
+  if (!session.Load(SessionOf(o.render), error)) return 1;
+  const std::unique_ptr<SearchIndex> index = MakeIndex(session, o.render.dataDir);
+  const std::vector<Suggestion> list = index->Suggest(o.query, static_cast<std::size_t>(o.limit));
+  static const char* const kMatch[] = {"exact", "prefix", "word"};
+  Json items = Json::array();
+  std::string text;
+  for (const Suggestion& s : list) {
+    Json j = Json::object();
+    j["name"] = s.object.name;
+    j["detail"] = s.object.detail;
+    j["kind"] = KindWord(s.object.kind);
+    j["match"] = kMatch[static_cast<int>(s.match)];
+    if (s.object.magnitude < 90) j["magnitude"] = std::round(s.object.magnitude * 100) / 100;
+    items.push_back(j);
+    text += s.object.name + (s.object.detail.empty() ? "" : "  (" + s.object.detail + ")") + "\n";
+  }
+  if (o.json) {
+    out = JsonText(Json{{"text", o.query}, {"suggestions", items}});
+  } else {
+    out = list.empty() ? std::string("no suggestion\n") : text;
+  }
+  return list.empty() ? 1 : 0;
+}
 
 int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const RenderOptions& ro = o.render;
@@ -176,19 +287,57 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   return 0;
 }
 
+// The settings (comet/asteroid names; with `withTime` the time and place of
+// the moving bodies) and the data folder of search and suggest.
+void DefineSearchOptions(tool::Cli& cli, InfoOptions& o, bool withTime) {
+  if (withTime) {
+    cli.AddInstant(o.render.instant);
+    cli.AddPlace(o.render.place);
+  }
+  cli.AddSettings(o.render.settingsFile);
+  cli.AddData(o.render.dataDir, "folder of the catalogue files (default: current folder, else the installed data)");
+  cli.AddCheck([&o] {
+    o.render.utc.reset();
+    o.render.local.reset();
+    if (o.render.instant.time) (o.render.instant.isLocal ? o.render.local : o.render.utc) = o.render.instant.time;
+    return std::string();
+  });
+}
+
 }  // namespace
 
 std::vector<tool::ToolCommand> InfoCommands(InfoOptions& o) {
   return {
-      {"search", "TEXT [options]", "what the database search finds for a text (as the Search window)",
+      {"search", "TEXT [options]", "what the Search window finds for a text",
        [&o](tool::Cli& cli) {
          o.command = InfoOptions::Command::kSearch;
-         cli.AddPositional("TEXT", "a name or number: M31, NGC 224, HR 1708, SAO 40186, HD 34029, Orion", o.query,
-                           true);
-         cli.AddData(o.render.dataDir, "folder of the catalogue files (default: current folder, else the installed data)");
+         cli.AddPositional("TEXT",
+                           "a name or number: M31, NGC 224, HR 1708, SAO 40186, HD 34029, Orion, Orion Nebula, "
+                           "alpha Lyrae, 58 Ori, Jupiter",
+                           o.query, true);
+         DefineSearchOptions(cli, o, true);
          cli.AddFlag("--json", "answer as one JSON object", o.json);
-         cli.AddNote("Exit status 1 also when nothing is found (the search's failure text is printed).");
+         cli.AddNote("The old database search is tried first (labels, HR/HD/SAO numbers, deep-sky names); when\n"
+                     "it finds nothing, the best name of the name index (step \"name\"). The Sun, the Moon,\n"
+                     "the planets and comets/asteroids are placed for the chart's time. Exit status 1 also\n"
+                     "when nothing is found (the search's failure text is printed).");
          cli.AddExample("caelvista-info search \"NGC 224\" --data data --json");
+       }},
+      {"suggest", "TEXT [options]", "the suggestions the Search window lists for a text, best first",
+       [&o](tool::Cli& cli) {
+         o.command = InfoOptions::Command::kSuggest;
+         cli.AddPositional("TEXT", "the text typed so far: orion n, alp, m3", o.query, true);
+         DefineSearchOptions(cli, o, false);
+         cli.AddNumber("--limit", "N", "at most N suggestions, 1..200 (default 20)", 1, 200, o.limitValue);
+         cli.AddFlag("--json", "answer as one JSON object with the list", o.json);
+         cli.AddCheck([&o] {
+           o.limit = static_cast<int>(o.limitValue);
+           return std::string();
+         });
+         cli.AddNote("Names match when the text (letter case, spaces and accents ignored) is the whole name,\n"
+                     "its beginning or the beginning of a later word; exact first, then prefix, then word,\n"
+                     "each better-known and brighter first. Exit status 1 when nothing matches.");
+         cli.AddExample("caelvista-info suggest \"orion n\" --data data --json");
        }},
       {"identify", "X Y [options]", "what the Identify window shows for a click at pixel X Y of the chart",
        [&o](tool::Cli& cli) {
@@ -219,6 +368,12 @@ std::vector<tool::ToolCommand> InfoCommands(InfoOptions& o) {
   };
 }
 
+InfoOptions::Command InfoCommandAt(std::size_t chosen) {
+  return chosen == 0 ? InfoOptions::Command::kSearch
+         : chosen == 1 ? InfoOptions::Command::kSuggest
+                       : InfoOptions::Command::kIdentify;
+}
+
 std::string InfoUsage() {
   InfoOptions unused;
   return tool::CommandsHelp(kInfoTool, kInfoSummary, InfoCommands(unused));
@@ -231,12 +386,17 @@ bool ParseInfoArgs(const std::vector<std::string>& args, InfoOptions& o, std::st
     error = outcome.text;
     return false;
   }
-  o.command = chosen == 0 ? InfoOptions::Command::kSearch : InfoOptions::Command::kIdentify;
+  o.command = InfoCommandAt(chosen);
   return true;
 }
 
 int RunInfo(const InfoOptions& o, std::string& out, std::string& error) {
-  return o.command == InfoOptions::Command::kSearch ? RunSearch(o, out, error) : RunIdentify(o, out, error);
+  switch (o.command) {
+    case InfoOptions::Command::kSearch: return RunSearch(o, out, error);
+    case InfoOptions::Command::kSuggest: return RunSuggest(o, out, error);
+    case InfoOptions::Command::kIdentify: break;
+  }
+  return RunIdentify(o, out, error);
 }
 
 }  // namespace cv

@@ -11,8 +11,10 @@
 namespace cv {
 
 struct InfoOptions {
-  enum class Command { kSearch, kIdentify } command = Command::kSearch;
-  std::string query;          // search
+  enum class Command { kSearch, kSuggest, kIdentify } command = Command::kSearch;
+  std::string query;          // search, suggest
+  double limitValue = 20;     // suggest: --limit
+  int limit = 20;
   int x = 0, y = 0;           // identify: chart pixel
   std::string xText, yText;   // identify: X and Y as typed
   bool json = false;
@@ -21,17 +23,20 @@ struct InfoOptions {
 };
 
 // Parses the command line (without the program name): "search TEXT
-// [--data DIR] [--json]" or "identify X Y [caelvista-render options]
-// [--json]". False with a message in `error` on failure.
+// [options] [--json]", "suggest TEXT [options] [--json]" or "identify X Y
+// [caelvista-render options] [--json]". False with a message in `error` on failure.
 bool ParseInfoArgs(const std::vector<std::string>& args, InfoOptions& options, std::string& error);
 
 inline constexpr const char* kInfoTool = "caelvista-info";
 inline constexpr const char* kInfoSummary = "finds objects in the catalogues and identifies what a chart shows";
 
-// The two commands, filling `options` when parsed.
+// The three commands, filling `options` when parsed.
 std::vector<tool::ToolCommand> InfoCommands(InfoOptions& options);
 
-// The --help text listing both commands.
+// The command of the `chosen`-th entry of InfoCommands.
+InfoOptions::Command InfoCommandAt(std::size_t chosen);
+
+// The --help text listing the commands.
 std::string InfoUsage();
 
 // Runs the command; the report goes to `out`, messages to `error`. Returns

@@ -1,4 +1,5 @@
 // caelvista-info search TEXT [--data DIR] [--json]
+// caelvista-info suggest TEXT [--data DIR] [--json]
 // caelvista-info identify X Y [--json] [the chart options of caelvista-render]
 #include <QGuiApplication>
 #include <cstdio>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   if (const auto code =
           cv::tool::ParseCommandsMain(cv::kInfoTool, cv::kInfoSummary, cv::InfoCommands(options), argc, argv, chosen))
     return *code;
-  options.command = chosen == 0 ? cv::InfoOptions::Command::kSearch : cv::InfoOptions::Command::kIdentify;
+  options.command = cv::InfoCommandAt(chosen);
   // Only the chart drawing of identify needs the Qt layer.
   std::unique_ptr<QGuiApplication> app;
   if (options.command == cv::InfoOptions::Command::kIdentify) {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +33,7 @@
 #include "chart/modern_chart.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
+#include "catalog/name_list.h"
 #include "chart/ui/print_chart.h"
 #include "common/command_ids.h"
 #include "objinfo/image_files.h"
@@ -85,18 +87,19 @@ QPixmap Bitmap(const char* name) { return QPixmap(QStringLiteral(":/resources/%1
 
 // The panel's bitmaps are drawn on the button-face grey; on the panel that
 // grey becomes the panel's own colour, and in the red scheme every other
-// colour a red of the same brightness, so nothing white or blue lights up the
-// panel at night.
+// colour a red of the same brightness scaled to the panel text's red, so
+// nothing white, blue or brighter than the text lights up the panel at night.
 constexpr QRgb kBitmapFace = 0xFFC0C0C0;
 
-QPixmap PanelBitmap(const QPixmap& bitmap, const QColor& panel, bool red) {
+QPixmap PanelBitmap(const QPixmap& bitmap, const QColor& panel, int redLevel) {
+  const bool red = redLevel > 0;
   QImage image = bitmap.toImage().convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       const QRgb c = row[x];
       if (c == kBitmapFace) row[x] = panel.rgba();
-      else if (red) row[x] = qRgba(std::max({qRed(c), qGreen(c), qBlue(c)}), 0, 0, qAlpha(c));
+      else if (red) row[x] = qRgba(std::max({qRed(c), qGreen(c), qBlue(c)}) * redLevel / 255, 0, 0, qAlpha(c));
     }
   }
   return QPixmap::fromImage(image);
@@ -197,6 +200,11 @@ void PaletteColourSwitch::Apply(const SystemColourSet& s) {
   set(p, QPalette::ToolTipBase, 5);
   set(p, QPalette::ToolTipText, 8);
   set(p, QPalette::PlaceholderText, 17);
+  // Roles the table has no entry for take the window text, so no default
+  // white or blue shows through in the red scheme.
+  set(p, QPalette::BrightText, 8);
+  set(p, QPalette::Link, 8);
+  set(p, QPalette::LinkVisited, 8);
   // Greyed text in the colour of its background or of the normal text (the
   // red table makes it black on black buttons) is drawn half-way between
   // text and background instead, so greyed buttons and items stay legible
@@ -236,16 +244,36 @@ void ChartArea::paintEvent(QPaintEvent* event) {
   window_.PaintClient(painter, event->rect());
 }
 
+// The middle button, or the left with Shift, drags the chart.
+static bool PansChart(const QMouseEvent* e) {
+  return e->button() == Qt::MiddleButton ||
+         (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier));
+}
+
 void ChartArea::mousePressEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
+  if (PansChart(e)) {
+    window_.PanStart(p.x(), p.y());
+    return;
+  }
   if (e->button() == Qt::LeftButton) window_.LeftDown(p.x(), p.y());
   if (e->button() == Qt::RightButton) window_.RightDown(p.x(), p.y());
 }
 
 void ChartArea::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
+  if (window_.PanActive() && (e->button() == Qt::MiddleButton || e->button() == Qt::LeftButton)) {
+    window_.PanEnd(p.x(), p.y());
+    return;
+  }
   if (e->button() == Qt::LeftButton) window_.LeftUp(p.x(), p.y());
   if (e->button() == Qt::RightButton) window_.RightUp(p.x(), p.y());
+}
+
+void ChartArea::wheelEvent(QWheelEvent* e) {
+  const QPoint p = e->position().toPoint();
+  window_.WheelZoom(p.x(), p.y(), e->angleDelta().y() / 120.0);
+  e->accept();
 }
 
 void ChartArea::mouseMoveEvent(QMouseEvent* e) {
@@ -436,6 +464,19 @@ void MainWindow::BuildAccelerators() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Arrow keys pan by a tenth of the field, Page Up and Page Down zoom; the
+  // accelerator table leaves these keys free.
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Left: StepChart(PanStep::kLine, -1, 0); return;
+      case Qt::Key_Right: StepChart(PanStep::kLine, 1, 0); return;
+      case Qt::Key_Up: StepChart(PanStep::kLine, 0, -1); return;
+      case Qt::Key_Down: StepChart(PanStep::kLine, 0, 1); return;
+      case Qt::Key_PageUp: ZoomAtCentre(1); return;
+      case Qt::Key_PageDown: ZoomAtCentre(-1); return;
+      default: break;
+    }
+  }
   const QString text = event->text();
   if (text.size() == 1 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
     for (const Accelerator& acc : resources_.accelerators) {
@@ -664,8 +705,17 @@ void MainWindow::SyncDisplayButtons() {
   const std::pair<int, std::uint8_t> flags[] = {{178, s.showStars}, {179, s.showDeepSky},
                                                 {180, s.showSolarSystem}, {181, s.showGrid},
                                                 {182, s.showLines}, {197, s.showLabels}};
-  for (const auto& [id, on] : flags)
-    if (auto it = buttons_.find(id); it != buttons_.end()) it->second->setChecked(on != 0);
+  for (const auto& [id, on] : flags) {
+    auto it = buttons_.find(id);
+    if (it == buttons_.end()) continue;
+    it->second->setChecked(on != 0);
+    // On in bold and underlined: readable in every scheme, where the pressed
+    // shade alone may differ by a faint step (or none in the red scheme).
+    QFont f = it->second->font();
+    f.setBold(on != 0);
+    f.setUnderline(on != 0);
+    it->second->setFont(f);
+  }
 }
 
 void MainWindow::RefreshCaption() {
@@ -801,13 +851,46 @@ std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
   if (commandId == cmd::kDatabaseSearch) {
     SkyData& sky = session_.Data();
     const SearchCatalogues c{sky.catalogues.labels, sky.catalogues.brightStars,
-                             sky.catalogues.deepSkyObjects, &sky.details};
-    target = RunDatabaseSearch(c, this);
+                             sky.catalogues.deepSkyObjects, &sky.details, &NameIndex()};
+    const std::optional<SearchResult> found = RunDatabaseSearch(c, this);
+    if (!found || !found->found) return std::nullopt;
+    if (found->object && found->object->moving) {
+      CentreTarget t;
+      switch (found->object->kind) {
+        case SearchObjectKind::kSun: t.body = 0; break;
+        case SearchObjectKind::kMoon: t.body = 1; break;
+        case SearchObjectKind::kPlanet: t.body = 2; break;
+        default: t.body = 3; break;
+      }
+      t.bodyNumber = found->object->number;
+      return t;
+    }
+    target = found->target;
   } else {
     target = RunCentreList(commandId, session_.Data().catalogues.labels, this);
   }
   if (!target) return std::nullopt;
   return CentreTarget{target->ra / 2730.0, target->dec / 364.0, target->mark};
+}
+
+const SearchIndex& MainWindow::NameIndex() {
+  if (!nameIndex_) {
+    std::vector<CommonName> names;
+    LoadNameList(data_.dataFolder.empty() ? std::string(".") : data_.dataFolder, names);
+    SkyData& sky = session_.Data();
+    SearchSources src;
+    src.labels = sky.catalogues.labels;
+    src.brightStars = sky.catalogues.brightStars;
+    src.deepSky = sky.catalogues.deepSkyObjects;
+    src.details = &sky.details;
+    src.commonNames = names;
+    nameIndex_ = std::make_unique<SearchIndex>(src);
+  }
+  // The comet/asteroid entries as the settings hold them now.
+  std::vector<std::string> orbits;
+  for (const OrbitEntry& e : settings_.settings.orbits) orbits.push_back(e.enabled != 0 ? e.name.Text() : std::string());
+  nameIndex_->SetOrbitNames(orbits);
+  return *nameIndex_;
 }
 
 // ---- Identify Object -----------------------------------------------------
@@ -913,6 +996,76 @@ void MainWindow::CentreAtPoint(int x, int y, double fieldSize) {
   DoPaint(DrawingMode::kRedraw);
 }
 
+// ---- Wheel, drag and key navigation ---------------------------------------
+
+bool MainWindow::Steerable() {
+  return chart_->chartValid && !leftDrag_ && !rightDrag_ && !settings_.settings.viewFrozen;
+}
+
+PixelPoint MainWindow::ChartCentrePixel() {
+  const ChartView view = MakeChartView(ChartRect(), settings_.settings);
+  return {view.centreX, view.centreY};
+}
+
+void MainWindow::WheelZoom(int x, int y, double notches) {
+  if (!Steerable() || notches == 0 || !InChartArea(ChartRect(), x, y)) return;
+  Settings& s = settings_.settings;
+  const double oldField = ClampFieldSize(s.fieldSize);
+  const double newField = ZoomedField(oldField, notches);
+  if (newField == oldField) return;
+  SaveUndo(settings_, *this);
+  const PixelPoint c = ZoomAboutPixel(ChartCentrePixel(), {x, y}, oldField, newField);
+  CentreAtPoint(c.x, c.y, newField);
+}
+
+void MainWindow::ZoomAtCentre(double notches) {
+  if (!Steerable()) return;
+  Settings& s = settings_.settings;
+  const double oldField = ClampFieldSize(s.fieldSize);
+  const double newField = ZoomedField(oldField, notches);
+  if (newField == oldField) return;
+  SaveUndo(settings_, *this);
+  s.fieldSize = newField;
+  RedrawChart();
+}
+
+void MainWindow::StepChart(PanStep step, int dx, int dy) {
+  if (!Steerable()) return;
+  const PixelRect rect = ChartRect();
+  SaveUndo(settings_, *this);
+  const PixelPoint c = PanByStep(ChartCentrePixel(), rect.bottom - rect.top, step, dx, dy);
+  CentreAtPoint(c.x, c.y, settings_.settings.fieldSize);
+}
+
+void MainWindow::PanStart(int x, int y) {
+  if (!Steerable() || !InChartArea(ChartRect(), x, y)) return;
+  SaveUndo(settings_, *this);
+  pan_ = true;
+  panStart_ = QPoint(x, y);
+  panRa_ = settings_.settings.centreRa;
+  panDec_ = settings_.settings.centreDec;
+  client_->setCursor(Qt::ClosedHandCursor);
+}
+
+void MainWindow::PanMove(int x, int y) {
+  if (!pan_ || !chart_->chartValid) return;
+  // Each step starts from the view where the drag began, so the sky point
+  // first grabbed stays under the mouse.
+  Settings& s = settings_.settings;
+  s.centreRa = panRa_;
+  s.centreDec = panDec_;
+  const PixelPoint c = PanByDrag(ChartCentrePixel(), {panStart_.x(), panStart_.y()}, {x, y});
+  CentreAtPoint(c.x, c.y, s.fieldSize);
+}
+
+void MainWindow::PanEnd(int x, int y) {
+  if (!pan_) return;
+  PanMove(x, y);
+  pan_ = false;
+  overChart_ = !overChart_;  // the next move sets the cursor again
+  MouseMove(x, y);
+}
+
 void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   RefreshCaption();
   const Settings& s = settings_.settings;
@@ -945,7 +1098,7 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   const int y14 = geometry_.RowY(14);
   const bool large = geometry_.LargeBitmaps();
   const QColor panel = client_->palette().color(QPalette::Window);
-  const bool red = chart_->colours.sysColoursRed;
+  const int red = chart_->colours.sysColoursRed ? client_->palette().color(QPalette::WindowText).red() : 0;
   if (panelBitmaps_.empty() || panelBitmapsColour_ != panel || panelBitmapsRed_ != red) {
     panelBitmaps_ = {PanelBitmap(zoomOut_, panel, red), PanelBitmap(zoomIn_, panel, red),
                      PanelBitmap(timeChange_, panel, red)};
@@ -1009,6 +1162,10 @@ void MainWindow::CheckFreeMemory() {
 // ---- Mouse ---------------------------------------------------------------
 
 void MainWindow::MouseMove(int x, int y) {
+  if (pan_) {
+    PanMove(x, y);
+    return;
+  }
   const bool chartSide = x >= geometry_.panelWidth;
   if (chartSide != overChart_) {
     overChart_ = chartSide;
@@ -1098,6 +1255,12 @@ void MainWindow::RightUp(int x, int y) {
 
 void MainWindow::ScrollAction(bool horizontal, int code) {
   setFocus();
+  // The arrows step a tenth of the field, the troughs the whole field.
+  if (code >= 0 && code <= 3) {
+    const int sign = code % 2 == 0 ? -1 : 1;
+    StepChart(code <= 1 ? PanStep::kLine : PanStep::kPage, horizontal ? sign : 0, horizontal ? 0 : sign);
+    return;
+  }
   Settings& s = settings_.settings;
   QScrollBar* bar = horizontal ? hbar_ : vbar_;
   const int pos = bar->sliderPosition();

@@ -19,9 +19,11 @@
 
 #include "app/commands.h"
 #include "app/gestures.h"
+#include "app/navigation.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "chart/render_chart.h"
+#include "objinfo/search_index.h"
 #include "objinfo/ui/identify_window.h"
 #include "session/sky_session.h"
 #include "settings/settings_state.h"
@@ -129,6 +131,18 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void RightDown(int x, int y);
   void RightUp(int x, int y);
   void MouseMove(int x, int y);
+  // Navigation: the wheel zooms about the point under the mouse (notches
+  // positive towards the screen: zoom in); a drag with the middle button or
+  // Shift and the left button pans; the arrow keys and the scroll bars'
+  // arrows step a tenth of the field, the troughs the field; Page Up/Down
+  // zoom about the centre.
+  void WheelZoom(int x, int y, double notches);
+  void ZoomAtCentre(double notches);
+  void StepChart(PanStep step, int dx, int dy);
+  void PanStart(int x, int y);
+  void PanMove(int x, int y);
+  void PanEnd(int x, int y);
+  bool PanActive() const { return pan_; }
 
   // The last identification: candidates from the drawn-object table.
   const std::vector<std::uint16_t>& IdentifyList() const { return identifyList_; }
@@ -194,6 +208,8 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   bool RunSubsystemCommand(Subsystem s, int commandId) override;
   bool EditOrbitEntry(int entryNumber, OrbitEntry& entry) override;
   std::optional<CentreTarget> ChooseCentreTarget(int commandId) override;
+  // The name index of the Search window, built at its first use.
+  const SearchIndex& NameIndex();
 
   // The telescope (menu commands 246..260, the poll, the marker; the
   // Identify window's Center Scope and Sync).
@@ -253,6 +269,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   MenuState menuState_;
   ChartStatus lastStatus_;
   std::function<std::optional<std::string>(FileDialogKind)> fileChooser_;
+  std::unique_ptr<SearchIndex> nameIndex_;
   PaletteColourSwitch palette_;
   // The printer chosen in Printer Setup, kept for Print Chart (made on first use).
   std::unique_ptr<QPrinter> printer_;
@@ -270,7 +287,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   QPixmap zoomOut_, zoomIn_, timeChange_;
   std::vector<QPixmap> panelBitmaps_;  // the three as drawn: in the panel's colours
   QColor panelBitmapsColour_;
-  bool panelBitmapsRed_ = false;
+  int panelBitmapsRed_ = 0;  // the red level of the bitmaps in the red scheme, 0 otherwise
   QCursor* crossCursor_ = nullptr;
   QCursor* solarCursor_ = nullptr;
   bool overChart_ = false;
@@ -287,6 +304,12 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   std::function<DateTime()> clock_;
   std::function<void()> firstChart_;
 
+  bool Steerable();
+  PixelPoint ChartCentrePixel();
+  bool pan_ = false;
+  QPoint panStart_;
+  std::uint16_t panRa_ = 0;
+  std::int16_t panDec_ = 0;
   bool leftDrag_ = false, rightDrag_ = false;
   QPoint dragStart_, dragCurrent_;
   std::vector<std::uint16_t> identifyList_;
@@ -309,6 +332,7 @@ class ChartArea final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   MainWindow& window_;

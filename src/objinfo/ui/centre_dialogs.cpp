@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "app/ui/list_dialog.h"
+#include "objinfo/ui/search_window.h"
 #include "platform/title_width.h"
 #include "text/latin1.h"
 
@@ -32,25 +33,10 @@ std::optional<SearchTarget> RunCentreList(int c, std::span<const LabelRecord> la
   return MessierChoice(labels, *choice);
 }
 
-std::optional<SearchTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent) {
-  QInputDialog input(parent);
-  input.setObjectName("DATABASESEARCH");
-  input.setWindowTitle(QString::fromStdString(std::string(kSearchDialogCaption)));
-  KeepCaptionReadable(input);
-  input.setLabelText(QString::fromStdString(std::string(kSearchPrompt)));
-  input.setTextValue("");
-  input.setInputMode(QInputDialog::TextInput);
-  if (input.exec() != QDialog::Accepted) return std::nullopt;
-  const std::string text = Utf8ToLatin1(input.textValue().left(static_cast<int>(kSearchInputRoom)).toStdString());
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const SearchResult r = DatabaseSearch(text, catalogues);
-  QApplication::restoreOverrideCursor();
-  if (!r.found) {
-    QMessageBox::information(parent, QString::fromStdString(std::string(kSearchCaption)),
-                             QString::fromStdString(std::string(kSearchFailedText)));
-    return std::nullopt;
-  }
-  return r.target;
+std::optional<SearchResult> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent) {
+  SearchWindow window(catalogues, parent);
+  if (window.exec() != QDialog::Accepted) return std::nullopt;
+  return window.Result();
 }
 
 }  // namespace cv

@@ -23,10 +23,11 @@ std::optional<ListDialogSpec> CentreListSpec(int commandId, std::span<const Labe
 // Runs command 143, 144 or 145: the list, then the choice's target.
 std::optional<SearchTarget> RunCentreList(int commandId, std::span<const LabelRecord> labels, QWidget* parent);
 
-// Runs the database search: the text-input dialog "Center on Database
-// Search" (room for 255 characters), the search under the wait cursor, and
-// "Database search was unsuccessful." (caption "Database Search",
-// information icon) when nothing matched.
-std::optional<SearchTarget> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent);
+// Runs the database search: the Search window "Center on Database Search"
+// (room for 255 characters, suggestions as the text is typed), the search
+// under the wait cursor, and "Database search was unsuccessful." (caption
+// "Database Search", information icon) when nothing matched. What was found,
+// or nothing when cancelled.
+std::optional<SearchResult> RunDatabaseSearch(const SearchCatalogues& catalogues, QWidget* parent);
 
 }  // namespace cv
