@@ -19,7 +19,7 @@ else
 fi
 
 files=(YBSC1.CVA YBSC2.CVA SAO1.CVA SAO2.CVA SAC1.CVA SAC2.CVA CONS.CVA BOUNDS.CVA
-       LABELS.CVA LOCATION.CVA PINDEX.CVA PTERMS.CVA PRECISE.CVA images/CREDITS.txt)
+       LABELS.CVA LOCATION.CVA PINDEX.CVA PTERMS.CVA PRECISE.CVA NAMES.CVA images/CREDITS.txt)
 missing=()
 for f in "${files[@]}"; do
   [ -s "$out/$f" ] || missing+=("$f")
