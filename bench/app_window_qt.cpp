@@ -125,7 +125,8 @@ BENCHMARK(ProcessStartToFirstChart)->Unit(benchmark::kMillisecond)->Iterations(1
 struct Window {
   std::unique_ptr<QTemporaryDir> data = DataCopy();
   std::unique_ptr<AppResources> resources = std::make_unique<AppResources>();
-  std::unique_ptr<SettingsState> settings = std::make_unique<SettingsState>();
+  std::unique_ptr<SkySession> session = std::make_unique<SkySession>();
+  SettingsState* settings = &session->State();
   std::unique_ptr<ProgramData> program = std::make_unique<ProgramData>();
   QuietSink sink;
   std::unique_ptr<MainWindow> window;
@@ -142,9 +143,9 @@ struct Window {
       void SettingsRestored() override {}
     } host;
     const std::vector<std::string> argv{"caelvista"};
-    if (!RunStartup(resources->texts, StartupProbes{}, data->path().toStdString(), argv, *settings, *program, host))
+    if (!RunStartup(resources->texts, StartupProbes{}, data->path().toStdString(), argv, *session, *program, host))
       return;
-    window = std::make_unique<MainWindow>(*resources, *settings, *program, sink);
+    window = std::make_unique<MainWindow>(*resources, *session, *program, sink);
     window->resize(1920, 1080);
     window->show();
     QApplication::processEvents();

@@ -1,7 +1,7 @@
-// The catalogues the chart benchmarks draw: the real ones when CAELVISTA_DATA
-// names a folder holding them, else synthetic catalogues of the real sizes
-// (stars spread over the sphere with a realistic count per magnitude, and an
-// SAO file of the real zone sizes in a temporary folder).
+// The sky session the chart benchmarks draw: the real data when
+// CAELVISTA_DATA names a folder holding it, else synthetic catalogues of the
+// real sizes (stars spread over the sphere with a realistic count per
+// magnitude, and an SAO file of the real zone sizes in a temporary folder).
 #pragma once
 
 #include <QGuiApplication>
@@ -17,22 +17,18 @@
 #include "catalog/catalog_load.h"
 #include "catalog/sao_zones.h"
 #include "chart/render_chart.h"
+#include "session/sky_session.h"
 
 namespace cv::bench {
 
-struct Sky {
-  DrawingCatalogues catalogues;
-  std::unique_ptr<SaoZoneCache> sao = std::make_unique<SaoZoneCache>();
-  std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
-  std::unique_ptr<EpochCaches> caches = std::make_unique<EpochCaches>();
-};
+using Sky = SkySession;
 
 inline void Put16(std::FILE* f, int v) {
   std::fputc(v & 0xFF, f);
   std::fputc((v >> 8) & 0xFF, f);
 }
 
-inline void BuildSyntheticSky(Sky& sky, const std::filesystem::path& dir) {
+inline void BuildSyntheticSky(SkyData& sky, const std::filesystem::path& dir) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   auto randomDec = [&] { return std::asin(2 * u(rng) - 1) * 180 / 3.14159265358979; };
@@ -84,20 +80,21 @@ inline Sky& SharedSky(const std::string& use) {
   static Sky* sky = [&use] {
     auto* s = new Sky;
     const char* data = std::getenv("CAELVISTA_DATA");
-    std::string folder;
     bool real = false;
     if (data != nullptr) {
-      folder = data;
-      real = LoadDrawingCatalogues(folder, s->catalogues) == nullptr;
-      LoadPlanetaryTerms(*s->terms, folder);
+      SessionDescription description;
+      description.dataFolder = data;
+      std::string error;
+      real = s->Load(description, error);
     }
     if (!real) {
-      s->catalogues = DrawingCatalogues{};
+      SkyData& d = s->Data();
+      d.catalogues = DrawingCatalogues{};
       const auto dir = std::filesystem::temp_directory_path() / ("caelvista_bench_" + use);
-      BuildSyntheticSky(*s, dir);
-      folder = dir.string();
+      BuildSyntheticSky(d, dir);
+      d.extendedStars = OpenSaoCatalogue(dir.string(), *d.sao);
+      if (d.extendedStars) AllocateSaoBuffers(*d.sao);
     }
-    if (OpenSaoCatalogue(folder, *s->sao)) AllocateSaoBuffers(*s->sao);
     std::fprintf(stderr, "%s bench: %s catalogues\n", use.c_str(), real ? "real" : "synthetic");
     return s;
   }();

@@ -14,6 +14,7 @@
 #include "astro/heliocentric.h"
 #include "astro/moon.h"
 #include "astro/planet_terms.h"
+#include "settings/engine_options.h"
 #include "settings/settings_file.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "../tests/astro_orbits/earth_series_fixture.h"
 #include "astro/orbits.h"
 #include "astro/riseset.h"
+#include "settings/engine_options.h"
 #include "settings/settings_file.h"
 
 namespace {

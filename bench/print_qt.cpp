@@ -30,8 +30,8 @@ QGuiApplication& App() { return bench::App("bench_print_qt"); }
 void PdfBench(benchmark::State& bench, Settings s, const char* paper, bool landscape, int dpi) {
   App();
   Sky& sky = SharedSky();
-  const BodyEngine engine{*sky.terms, *sky.caches};
-  const ChartCatalogues cats = ChartCatalogues::From(sky.catalogues, sky.sao.get());
+  const BodyEngine& engine = sky.Engine();
+  const ChartCatalogues cats = sky.DrawingSources();
   auto state = std::make_unique<ChartState>();
   s.manualTime = 1;
   UpdateTimeContext(s, *state, DateTime{}, &engine);
@@ -55,9 +55,9 @@ void PdfBench(benchmark::State& bench, Settings s, const char* paper, bool lands
       void SetClipRect(int, int, int, int) override {}
       void ClearClip() override {}
     } screen;
-    RenderChart(screen, PixelRect{0, 0, 1280, 800}, DrawingMode::kRedraw, s, *state, cats, &engine);
+    StoreSettledView(RenderChart(screen, PixelRect{0, 0, 1280, 800}, DrawingMode::kRedraw, s, *state, cats, &engine).settled, s);
   }
-  const PrintJob job{s, *state, cats, sky.terms->planetaryTermsPresent};
+  const PrintJob job{s, PageSources{*state, cats, sky.PlanetaryTermsPresent()}};
   const auto path = std::filesystem::temp_directory_path() /
                     ("caelvista_bench_print_" + std::to_string(::getpid()) + ".pdf");
   std::uintmax_t bytes = 0;

@@ -46,8 +46,8 @@ QGuiApplication& App() { return bench::App("bench_render_qt"); }
 void RenderBench(benchmark::State& bench, Settings s) {
   App();
   Sky& sky = SharedSky();
-  const BodyEngine engine{*sky.terms, *sky.caches};
-  const ChartCatalogues cats = ChartCatalogues::From(sky.catalogues, sky.sao.get());
+  const BodyEngine& engine = sky.Engine();
+  const ChartCatalogues cats = sky.DrawingSources();
   QImage image(1920, 1080, QImage::Format_RGB32);
   QtCanvas canvas(image);
   auto state = std::make_unique<ChartState>();

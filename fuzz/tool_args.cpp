@@ -28,7 +28,7 @@ void CheckOutcome(const cv::tool::ParseOutcome& o) {
 void CheckInstant(const cv::tool::InstantArg& instant) {
   if (!instant.time) return;
   const cv::DateTime& t = *instant.time;
-  if (t.year < cv::kInstantFirstYear || t.year > cv::kInstantLastYear || t.month < 1 || t.month > 12 ||
+  if (t.year < cv::kFirstYear || t.year > cv::kLastYear || t.month < 1 || t.month > 12 ||
       t.day < 1 || t.day > cv::DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
       t.minute > 59)
     std::abort();

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "app/city_command.h"
-#include "app/command_ids.h"
 #include "app/orbit_commands.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/trails.h"
+#include "common/command_ids.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "app/command_ids.h"
 #include "app/time_control.h"
+#include "common/command_ids.h"
 
 namespace cv {
 

@@ -15,7 +15,9 @@ namespace cv {
 
 bool RunStartup(const StringTable& t, const StartupProbes& probes,
                 const std::filesystem::path& currentDir, std::span<const std::string> argv,
-                SettingsState& settings, ProgramData& data, StartupHost& host) {
+                SkySession& session, ProgramData& data, StartupHost& host) {
+  SettingsState& settings = session.State();
+  SkyData& sky = session.Data();
   using namespace text_id;
   auto fatal = [&](std::initializer_list<int> ids) {
     host.ShowFatalError(JoinLines(t, ids));
@@ -37,36 +39,36 @@ bool RunStartup(const StringTable& t, const StartupProbes& probes,
   if (!FindSettingsFile(settings, currentDir, argv, host)) return false;
   const std::string& folder = data.dataFolder;
   // 12: bright stars.
-  if (!LoadBrightStars(folder, data.catalogues.brightStars))
+  if (!LoadBrightStars(folder, sky.catalogues.brightStars))
     return fatal({kYbscMissing, kFoundOrIncompatible, kCannotBeUsed});
   // 13: detail catalogues and the extended stars.
-  OpenDetailCatalogues(folder, data.details);
-  if (OpenSaoCatalogue(folder, *data.sao)) {
+  OpenDetailCatalogues(folder, sky.details);
+  if (OpenSaoCatalogue(folder, *sky.sao)) {
     if (probes.freeMemoryKb < kSaoFreeMemoryKb) {
       host.ShowError(JoinLines(t, {kNoMemoryForSao1, kNoMemoryForSao2}));
-      CloseSaoCatalogue(*data.sao);
-      CloseSaoDetail(data.details);
+      CloseSaoCatalogue(*sky.sao);
+      CloseSaoDetail(sky.details);
     } else {
-      AllocateSaoBuffers(*data.sao);
+      AllocateSaoBuffers(*sky.sao);
     }
   }
-  data.extendedStars = data.sao->saoAvailable;
+  sky.extendedStars = sky.sao->saoAvailable;
   // 14: deep-sky objects.
-  if (!LoadDeepSkyObjects(folder, data.catalogues.deepSkyObjects))
+  if (!LoadDeepSkyObjects(folder, sky.catalogues.deepSkyObjects))
     return fatal({kSacMissing, kFoundOrIncompatible, kCannotBeUsed});
   // 15: the sine table.
-  if (!LoadSineTable(folder, SharedSineTable()))
+  if (!LoadSineTable(folder, sky.sines))
     return fatal({kMathError1, kMathError2, kCannotBeUsed});
   // 16-18: figures, boundaries, labels.
-  if (!LoadConstellationFigures(folder, data.catalogues.figures))
+  if (!LoadConstellationFigures(folder, sky.catalogues.figures))
     return fatal({kConsMissing, kCouldNotBeFound, kCannotBeUsed});
-  if (!LoadBoundaries(folder, data.catalogues.boundaries))
+  if (!LoadBoundaries(folder, sky.catalogues.boundaries))
     return fatal({kBoundsMissing, kCouldNotBeFound, kCannotBeUsed});
-  if (!LoadLabels(folder, data.catalogues.labels))
+  if (!LoadLabels(folder, sky.catalogues.labels))
     return fatal({kLabelsMissing, kCouldNotBeFound, kCannotBeUsed});
   // 19, 20: the optional image viewer and planetary series.
   data.imageViewerAvailable = ImageViewerUsable(settings.settings);
-  data.planetaryTermsPresent = LoadPlanetaryTerms(*data.terms, folder);
+  LoadPlanetaryTerms(*sky.terms, folder);
   return true;
 }
 

@@ -13,11 +13,7 @@
 #include <string>
 
 #include "app/resources.h"
-#include "astro/epoch_cache.h"
-#include "astro/planet_terms.h"
-#include "catalog/catalog_load.h"
-#include "catalog/detail_catalogs.h"
-#include "catalog/sao_zones.h"
+#include "session/sky_session.h"
 #include "settings/settings_state.h"
 
 namespace cv {
@@ -42,19 +38,13 @@ struct StartupProbes {
   std::int64_t freeMemoryKb = 1 << 20;
 };
 
-// Everything start-up loads; process-wide from then on.
+// What start-up finds out about the program's surroundings; the settings and
+// the data files it reads go into the window's sky session.
 struct ProgramData {
   std::string dataFolder;  // the current directory the data files are read from
   std::vector<std::string> dataFilePaths;  // kDataFileNames expanded, same order
   bool smallScreen = false;
   std::int64_t startFreeMemoryKb = 0;
-  DrawingCatalogues catalogues;
-  DetailCatalogues details;
-  std::unique_ptr<SaoZoneCache> sao = std::make_unique<SaoZoneCache>();
-  bool extendedStars = false;
-  std::unique_ptr<PlanetaryTerms> terms = MakePlanetaryTerms();
-  std::unique_ptr<EpochCaches> caches = std::make_unique<EpochCaches>();
-  bool planetaryTermsPresent = false;
   bool imageViewerAvailable = false;
 };
 
@@ -69,7 +59,7 @@ using StartupHost = SettingsHost;
 // was shown and the program must end.
 bool RunStartup(const StringTable& texts, const StartupProbes& probes,
                 const std::filesystem::path& currentDir, std::span<const std::string> argv,
-                SettingsState& settings, ProgramData& data, StartupHost& host);
+                SkySession& session, ProgramData& data, StartupHost& host);
 
 // True when the file named by the settings' imageViewer can be opened.
 bool ImageViewerUsable(const Settings& settings);

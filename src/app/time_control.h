@@ -16,33 +16,14 @@
 #include "common/datetime.h"
 #include "settings/settings.h"
 #include "settings/settings_state.h"
+#include "session/time_steps.h"
 
 namespace cv {
-
-struct TimeStepEntry {
-  std::string_view name;  // as the status panel and menu show it
-  double days;            // step length
-};
-inline constexpr int kTimeStepCount = 24;
-// The 24 steps from "1 min" to "4 years".
-std::span<const TimeStepEntry> TimeStepTable();
-// The table name of `index`; "Error" outside 0..23.
-std::string_view TimeStepName(int index);
-
-// Step length in days: the table entry when manualStepUnit is 0, else
-// manualStepValue minutes, hours, days or years (365.25 days) for units 1..4;
-// 0 for any other unit, for a table index outside 0..23 and for a manual value
-// that is not finite.
-double CurrentStepDays(const Settings& s);
 
 // The time-step text of the status panel: the table name, or "(Manual)".
 std::string StepStatusText(const Settings& s);
 // The text of menu item 176: "Step: 1 day", "Step: 1.500 Hour(s)".
 std::string StepMenuText(const Settings& s);
-
-// Bounds of the years the program accepts.
-inline constexpr int kFirstYear = -4713;
-inline constexpr int kLastYear = 9999;
 
 // Periods of the one-shot timer, milliseconds.
 inline constexpr int kFirstTickMs = 1000;
@@ -115,17 +96,5 @@ bool AnimationStep(SettingsState& state, ChartState& chart, TimeHost& host);
 // into 0..24) and declination (degrees, clamped to +-90), each rounded to the
 // nearest code; a value that is not a number gives 0.
 void SetChartCentre(Settings& s, double raHours, double decDeg);
-
-// The stored local time as a DateTime, and back.
-DateTime StoredTime(const Settings& s);
-void SetStoredTime(Settings& s, const DateTime& t);
-
-// The chart held at the local date and time `t`: the clock is no longer
-// followed (manual time) and `t` is stored.
-void SetManualTime(Settings& s, const DateTime& t);
-
-// `t` moved by `days` (negative: back), to the minute; false when the result
-// leaves the years -4713..9999 (or `days` is not finite), `out` untouched.
-bool AdvanceTime(const DateTime& t, double days, DateTime& out);
 
 }  // namespace cv

@@ -6,16 +6,8 @@
 #include "astro/precession.h"
 #include "astro/refraction.h"
 #include "astro/time_scales.h"
-#include "settings/settings.h"
 
 namespace cv {
-
-HorizonOptions HorizonOptionsFrom(const Settings& settings) {
-  HorizonOptions options;
-  options.precessToDisplay = settings.precessToDisplay != 0;
-  options.refraction = settings.refraction != 0;
-  return options;
-}
 
 RectangularVector SphericalToRectangular(const SphericalPosition& p) {
   const double cosLat = std::cos(p.latitude);
@@ -138,13 +130,6 @@ void HorizonCircle(const DateTime& ut, double latDeg, double lonWestDeg,
     raCodes[i] = static_cast<std::uint16_t>(TruncClamped(ra * 2730.0, 0, 65519));
     decCodes[i] = static_cast<std::int32_t>(TruncClamped(dec * 364.0, -32760, 32760));
   }
-}
-
-void HorizonCircle(const DateTime& ut, const Settings& settings,
-                   std::array<std::uint16_t, kHorizonCirclePoints>& raCodes,
-                   std::array<std::int32_t, kHorizonCirclePoints>& decCodes) {
-  HorizonCircle(ut, settings.latitude, settings.longitude, HorizonOptionsFrom(settings), raCodes,
-                decCodes);
 }
 
 double AngularSeparation(double ra1Hours, double dec1Deg, double ra2Hours, double dec2Deg) {

@@ -18,8 +18,6 @@
 
 namespace cv {
 
-struct Settings;
-
 // Fixed obliquity of the ecliptic used by the low-accuracy methods, degrees.
 inline constexpr double kFixedObliquityDeg = 23.441884;
 
@@ -51,8 +49,8 @@ struct HorizontalCoords {
   double altitude = 0.0;
 };
 
-// The two display options of the horizontal conversions (Settings fields
-// precessToDisplay and refraction; any non-zero byte means set).
+// The two display options of the horizontal conversions (from the settings:
+// HorizonOptionsFrom, settings/engine_options.h).
 struct HorizonOptions {
   // Catalogue positions (J2000.0) are precessed to the equinox of date before
   // they meet the horizon, and back afterwards.
@@ -61,7 +59,6 @@ struct HorizonOptions {
   // coming from it.
   bool refraction = false;
 };
-HorizonOptions HorizonOptionsFrom(const Settings& settings);
 
 // x = r cos(lon) cos(lat), y = r sin(lon) cos(lat), z = r sin(lat).
 RectangularVector SphericalToRectangular(const SphericalPosition& p);
@@ -109,10 +106,6 @@ EquatorialCoords HorizontalToEquatorial(double azimuthDeg, double altitudeDeg, c
 inline constexpr std::size_t kHorizonCirclePoints = 73;
 void HorizonCircle(const DateTime& ut, double latDeg, double lonWestDeg,
                    const HorizonOptions& options,
-                   std::array<std::uint16_t, kHorizonCirclePoints>& raCodes,
-                   std::array<std::int32_t, kHorizonCirclePoints>& decCodes);
-// The same with latitude, longitude and options taken from settings.
-void HorizonCircle(const DateTime& ut, const Settings& settings,
                    std::array<std::uint16_t, kHorizonCirclePoints>& raCodes,
                    std::array<std::int32_t, kHorizonCirclePoints>& decCodes);
 

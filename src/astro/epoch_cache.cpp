@@ -11,17 +11,6 @@
 
 namespace cv {
 
-SolarSystemOptions SolarSystemOptionsFrom(const Settings& settings) {
-  SolarSystemOptions o;
-  o.highAccuracy = settings.highAccuracy != 0;
-  o.precessToDisplay = settings.precessToDisplay != 0;
-  o.nutation = settings.nutation != 0;
-  o.aberration = settings.aberration != 0;
-  o.lightTime = settings.lightTime != 0;
-  o.parallax = settings.parallax != 0;
-  return o;
-}
-
 EpochValues ComputeEpochValues(const Instant& instant, const Observer& observer,
                                const PlanetaryTerms* terms) {
   EpochValues v;

@@ -1,5 +1,5 @@
-// Per-instant state of the solar-system computations: the options read from
-// the settings record, and the epoch caches shared by the bodies of one chart
+// Per-instant state of the solar-system computations: the options, and the
+// epoch caches shared by the bodies of one chart
 // drawing. The caches are one named record with an explicit invalidation: a
 // cache is filled by the first high-accuracy computation after
 // InvalidateEpochCaches and reused, whatever instant or place later calls pass,
@@ -10,13 +10,12 @@
 #include "astro/observer.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"  // Instant
-#include "settings/settings.h"
 
 namespace cv {
 
-// The solar-system options of the settings record as the engine reads them
-// (a stored byte counts as set when it is not 0). The caller resolves them once
-// with SolarSystemOptionsFrom and passes the record to the engine's functions.
+// The solar-system options as the engine reads them. The caller resolves them
+// once (from the settings: SolarSystemOptionsFrom, settings/engine_options.h)
+// and passes the record to the engine's functions.
 struct SolarSystemOptions {
   bool highAccuracy = false;
   bool precessToDisplay = false;
@@ -25,7 +24,6 @@ struct SolarSystemOptions {
   bool lightTime = false;
   bool parallax = false;
 };
-SolarSystemOptions SolarSystemOptionsFrom(const Settings& settings);
 
 // Values of one instant and observer. The theories' quantities (obliquity,
 // nutation, the Earth's position) are taken at TT, the sidereal angle at UT.

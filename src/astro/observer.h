@@ -2,8 +2,6 @@
 // swapped latitude and longitude cannot then compile silently.
 #pragma once
 
-#include "settings/settings.h"
-
 namespace cv {
 
 struct Observer {
@@ -12,9 +10,5 @@ struct Observer {
   double timeZone = 0;          // standard time, hours WEST of Greenwich
   bool daylightSaving = false;  // the local clock runs one hour ahead of standard time
 };
-
-// The observer of the settings record (latitude, longitude, timeZone,
-// daylightSaving), taken as stored.
-Observer ObserverFrom(const Settings& settings);
 
 }  // namespace cv

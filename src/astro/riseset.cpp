@@ -130,13 +130,6 @@ RiseSetResult NotComputed() {
 
 }  // namespace
 
-RiseSetOptions RiseSetOptionsFrom(const Settings& settings) {
-  RiseSetOptions o;
-  o.bodies = SolarSystemOptionsFrom(settings);
-  o.refraction = HorizonOptionsFrom(settings).refraction;
-  return o;
-}
-
 RiseTransitSetAngles RiseTransitSet(double t0, double placesLateSeconds, const double raIn[3],
                                     const double decIn[3], double h0, double longitudeWest,
                                     double latitude) {

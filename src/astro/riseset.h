@@ -27,7 +27,6 @@
 #include "astro/orbits.h"  // OrbitTable
 #include "astro/planet_terms.h"
 #include "common/datetime.h"
-#include "settings/settings.h"
 
 namespace cv {
 
@@ -56,7 +55,6 @@ struct RiseSetOptions {
   SolarSystemOptions bodies;
   bool refraction = false;
 };
-RiseSetOptions RiseSetOptionsFrom(const Settings& settings);
 
 // Result of RiseTransitSet: fractions of a day (from the reference instant)
 // times 2 pi.

@@ -60,8 +60,8 @@ std::int16_t IntCos(const SineTable& t, std::int32_t angle) {
   return IntSin(t, angle % kAngleCodeTurn + kAngleCodeQuarter);
 }
 
-SineTable& SharedSineTable() {
-  static SineTable table = ComputeSineTable();
+const SineTable& ComputedSineTable() {
+  static const SineTable table = ComputeSineTable();
   return table;
 }
 

@@ -42,10 +42,8 @@ std::int16_t IntSin(const SineTable& t, std::int32_t angle);
 // IntSin(angle + 16380).
 std::int16_t IntCos(const SineTable& t, std::int32_t angle);
 
-// The process-wide table. It holds the computed values until start-up loads
-// MATH.CVA into it with LoadSineTable(folder, SharedSineTable()).
-SineTable& SharedSineTable();
-inline std::int16_t IntSin(std::int32_t angle) { return IntSin(SharedSineTable(), angle); }
-inline std::int16_t IntCos(std::int32_t angle) { return IntCos(SharedSineTable(), angle); }
+// The computed table, made once and never changed: what a drawing uses when
+// it was given no table of its own.
+const SineTable& ComputedSineTable();
 
 }  // namespace cv

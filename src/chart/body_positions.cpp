@@ -2,6 +2,7 @@
 
 #include "astro/apparent_place.h"
 #include "astro/orbits.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 

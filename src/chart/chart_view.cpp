@@ -42,8 +42,10 @@ ProjectionMode ChooseProjection(double fieldSize, std::int32_t centreDec) {
 }
 
 ChartView MakeChartView(const PixelRect& r, std::int32_t centreRa, std::int32_t centreDec,
-                        double fieldSize, bool flipHorizontal, bool flipVertical) {
+                        double fieldSize, bool flipHorizontal, bool flipVertical,
+                        const SineTable& sines) {
   ChartView v;
+  v.sines = &sines;
   v.rect = PixelRect{Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom)};
   v.height = v.rect.bottom - v.rect.top;
   v.centreX = v.rect.left + (v.rect.right - v.rect.left) / 2;
@@ -65,8 +67,8 @@ ChartView MakeChartView(const PixelRect& r, std::int32_t centreRa, std::int32_t 
   if (v.mode == ProjectionMode::kOrthographic) {
     const double halfField = v.fieldSize / 2 * std::numbers::pi / 180.0;
     v.sphereRadius = std::max(0, NearestInt((v.height / 2.0) / std::sin(halfField)));
-    v.sinCentre = IntSin(v.centreDec / 2);
-    v.cosCentre = IntCos(v.centreDec / 2);
+    v.sinCentre = IntSin(sines, v.centreDec / 2);
+    v.cosCentre = IntCos(sines, v.centreDec / 2);
     v.shownField = v.fieldSize;
   } else {
     v.shownField = static_cast<double>(v.height) / v.pixelsPerDegree;
@@ -74,9 +76,9 @@ ChartView MakeChartView(const PixelRect& r, std::int32_t centreRa, std::int32_t 
   return v;
 }
 
-ChartView MakeChartView(const PixelRect& rect, const Settings& s) {
+ChartView MakeChartView(const PixelRect& rect, const Settings& s, const SineTable& sines) {
   return MakeChartView(rect, s.centreRa, s.centreDec, s.fieldSize, s.flipHorizontal != 0,
-                       s.flipVertical != 0);
+                       s.flipVertical != 0, sines);
 }
 
 MagnitudeLimits ComputeMagnitudeLimits(double fieldSize, double starMagLimit,

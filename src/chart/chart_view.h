@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "catalog/sine_table.h"
 
 namespace cv {
 
@@ -47,6 +48,7 @@ struct ChartView {
   // square (the printed page); 0 means sphereRadius.
   std::int32_t sphereRadiusX = 0;
   std::int32_t sinCentre = 0, cosCentre = 0;  // orthographic only: IntSin/IntCos(centreDec div 2)
+  const SineTable* sines = &ComputedSineTable();  // the projection's integer sines
   double fieldSize = 60.0;        // degrees, clamped
   double shownField = 0.0;        // the field shown in the status panel
   bool flipHorizontal = false;
@@ -82,11 +84,14 @@ ProjectionMode ChooseProjection(double fieldSize, std::int32_t centreDec);
 
 // Sets up the view for the chart rectangle (coordinates are brought into the
 // 16-bit range), the centre, the clamped field and the flips.
+// The projection reads `sines` (kept by reference in the view).
 ChartView MakeChartView(const PixelRect& rect, std::int32_t centreRa, std::int32_t centreDec,
-                        double fieldSize, bool flipHorizontal, bool flipVertical);
+                        double fieldSize, bool flipHorizontal, bool flipVertical,
+                        const SineTable& sines = ComputedSineTable());
 // The same from the view fields of the settings; the field is clamped but not
 // stored back (RenderChart does that).
-ChartView MakeChartView(const PixelRect& rect, const Settings& settings);
+ChartView MakeChartView(const PixelRect& rect, const Settings& settings,
+                        const SineTable& sines = ComputedSineTable());
 
 // The magnitude limits for a clamped field and the settings' limits.
 // saoAvailable: the extended star catalogue can be drawn.

@@ -33,12 +33,17 @@ inline bool PassesHemisphere(ProjectionMode mode, std::int32_t dec) {
 
 // The segment rule: a segment between two projected points is drawn only when
 // one end lies in the chart rectangle (orthographic: both ends visible too).
+// The screen and the printed page draw their lines by this one rule.
+inline void DrawSegmentIn(Canvas& canvas, const PixelRect& rect, int x1, int y1, bool visible1,
+                          int x2, int y2, bool visible2) {
+  if (!visible1 || !visible2) return;
+  if (!rect.Contains(x1, y1) && !rect.Contains(x2, y2)) return;
+  canvas.MoveTo(x1, y1);
+  canvas.LineTo(x2, y2);
+}
 inline void DrawSegment(const LayerContext& c, int x1, int y1, bool visible1, int x2, int y2,
                         bool visible2) {
-  if (!visible1 || !visible2) return;
-  if (!c.InRect(x1, y1) && !c.InRect(x2, y2)) return;
-  c.canvas.MoveTo(x1, y1);
-  c.canvas.LineTo(x2, y2);
+  DrawSegmentIn(c.canvas, c.view.rect, x1, y1, visible1, x2, y2, visible2);
 }
 
 }  // namespace cv

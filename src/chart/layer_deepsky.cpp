@@ -71,17 +71,20 @@ void DrawDeepSkySymbol(Canvas& canvas, const ChartColours& colours, int x, int y
   for (const Offset& o : Pattern(category)) canvas.SetPixel(x + o.dx, y + o.dy, colour);
 }
 
+bool DeepSkyObjectSelected(const Settings& s, const DeepSkyRecord& o, std::int32_t limitCode) {
+  const auto& shown = s.deepSkyClassShown;
+  if (o.category < 1 || o.category > 6 || !shown[o.category - 1]) return false;
+  std::int32_t m = o.magCode;
+  if (m == kDeepSkyMagnitudeUnknown && shown[6] != 0) m = 0;
+  return m <= limitCode;
+}
+
 void DrawDeepSkyObjects(const LayerContext& c, std::span<const DeepSkyRecord> objects) {
   if (!c.settings.showDeepSky) return;
-  const auto& shown = c.settings.deepSkyClassShown;
-  const bool unknownShown = shown[6] != 0;
   const bool orthographic = c.view.mode == ProjectionMode::kOrthographic;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const DeepSkyRecord& o = objects[i];
-    if (o.category < 1 || o.category > 6 || !shown[o.category - 1]) continue;
-    std::int32_t m = o.magCode;
-    if (m == kDeepSkyMagnitudeUnknown && unknownShown) m = 0;
-    if (m > c.limits.deepSkyLimitCode) continue;
+    if (!DeepSkyObjectSelected(c.settings, o, c.limits.deepSkyLimitCode)) continue;
     if (!PassesViewBox(c.box, c.view.mode, o.ra, o.dec)) continue;
     if (!PassesHemisphere(c.view.mode, o.dec)) continue;
     int x = 0, y = 0;

@@ -25,4 +25,10 @@ void DrawDeepSkySymbol(Canvas& canvas, const ChartColours& colours, int x, int y
 // views enter each object and draw nothing more once the table is full.
 void DrawDeepSkyObjects(const LayerContext& c, std::span<const DeepSkyRecord> objects);
 
+// The deep-sky selection of the screen and the printed page: a category 1..6
+// whose class is shown, and a magnitude code within `limitCode` (an unknown
+// magnitude counts as 0 while the "unknown" class is shown).
+bool DeepSkyObjectSelected(const Settings& settings, const DeepSkyRecord& object,
+                           std::int32_t limitCode);
+
 }  // namespace cv

@@ -41,18 +41,10 @@ bool EclipticPointPasses(const LayerContext& c, std::int32_t ra, std::int32_t de
 
 void DrawEcliptic(const LayerContext& c) {
   if (!c.settings.showLines || !c.settings.lineEcliptic) return;
-  const EclipticPoints& p = SharedEclipticPoints();
   c.canvas.SelectPen(c.colours.PenOf(kColEclipticLine));
-  bool previousPassed = false;
-  for (int k = 0; k <= 72; ++k) {
-    int x = 0, y = 0;
-    const bool passes = EclipticPointPasses(c, p.ra[k], p.dec[k], x, y);
-    if (passes) {
-      if (previousPassed) c.canvas.LineTo(x, y);
-      else c.canvas.MoveTo(x, y);
-    }
-    previousPassed = passes;
-  }
+  DrawEclipticPolyline(c.canvas, [&](std::int32_t ra, std::int32_t dec, int& x, int& y) {
+    return EclipticPointPasses(c, ra, dec, x, y);
+  });
 }
 
 void DrawEclipticLabels(const LayerContext& c) {

@@ -25,6 +25,24 @@ bool EclipticPointPasses(const LayerContext& c, std::int32_t ra, std::int32_t de
 // passing points are joined; points outside the chart are drawn too (clipped).
 void DrawEcliptic(const LayerContext& c);
 
+// The ecliptic's polyline, shared by the screen and the printed page: the
+// points of SharedEclipticPoints in order, consecutive passing points joined
+// (`passes(ra, dec, x, y)` sets x and y when it answers true).
+template <class Passes>
+void DrawEclipticPolyline(Canvas& canvas, Passes passes) {
+  const EclipticPoints& p = SharedEclipticPoints();
+  bool previousPassed = false;
+  for (std::size_t k = 0; k < p.ra.size(); ++k) {
+    int x = 0, y = 0;
+    const bool passed = passes(p.ra[k], p.dec[k], x, y);
+    if (passed) {
+      if (previousPassed) canvas.LineTo(x, y);
+      else canvas.MoveTo(x, y);
+    }
+    previousPassed = passed;
+  }
+}
+
 // With showLabels, labelEcliptic, showLines and lineEcliptic: "VE" (0 h, 0),
 // "SS" (6 h, +23.5), "AE" (12 h, 0), "WS" (18 h, -23.5), centred above the
 // point, in the "Ecliptic Point Labels" colour.

@@ -1,6 +1,7 @@
 #include "chart/layer_horizon.h"
 
 #include "chart/projection.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 

@@ -8,26 +8,16 @@ void DrawConstellationFigures(const LayerContext& c, std::span<const FigureVerte
   if (!c.settings.showLines || !c.settings.lineConstellations) return;
   c.canvas.SelectPen(c.colours.PenOf(kColConstellationLines));
   const ProjectionMode mode = c.view.mode;
-  bool penUp = true;
-  int prevX = 0, prevY = 0;
-  bool prevVisible = false;
-  int x = 0, y = 0;  // kept between projections, as a hidden point leaves them
-  for (const FigureVertex& v : figures) {
-    if (IsPenUp(v)) {
-      penUp = true;
-      continue;
-    }
-    if (mode == ProjectionMode::kNorthPolar && v.dec < 0) continue;
-    if (mode == ProjectionMode::kSouthPolar && v.dec > 0) continue;
-    if (mode == ProjectionMode::kOrthographic && (v.dec < c.box.decBottom || v.dec > c.box.decTop))
-      continue;
-    const bool visible = ProjectPoint(c.view, v.ra, v.dec, x, y);
-    if (penUp) penUp = false;
-    else DrawSegment(c, prevX, prevY, prevVisible, x, y, visible);
-    prevX = x;
-    prevY = y;
-    prevVisible = visible;
-  }
+  const auto skip = [&](const FigureVertex& v) {
+    if (mode == ProjectionMode::kNorthPolar && v.dec < 0) return true;
+    if (mode == ProjectionMode::kSouthPolar && v.dec > 0) return true;
+    return mode == ProjectionMode::kOrthographic &&
+           (v.dec < c.box.decBottom || v.dec > c.box.decTop);
+  };
+  WalkConstellationFigures(figures, c.view, skip,
+                           [&](int x1, int y1, bool v1, int x2, int y2, bool v2) {
+                             DrawSegment(c, x1, y1, v1, x2, y2, v2);
+                           });
 }
 
 void DrawConstellationBoundaries(const LayerContext& c,

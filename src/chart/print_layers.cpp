@@ -10,9 +10,11 @@
 
 #include "astro/coordinates.h"
 #include "chart/layer_bodies.h"
+#include "chart/layer_deepsky.h"
 #include "chart/layer_ecliptic.h"
 #include "chart/layer_grid.h"
 #include "chart/layer_horizon.h"
+#include "chart/layer_lines.h"
 #include "chart/print_layers.h"
 #include "chart/projection.h"
 
@@ -96,24 +98,17 @@ void PrintSaoStars(const PageSky& sky) {
 void PrintDeepSkyObjects(const PageSky& sky) {
   const Settings& s = sky.p.settings;
   if (!s.showDeepSky) return;
-  const bool unknownShown = s.deepSkyClassShown[6] != 0;
   for (const DeepSkyRecord& o : sky.p.sources.catalogues.deepSky) {
-    if (o.category < 1 || o.category > 6 || !s.deepSkyClassShown[o.category - 1]) continue;
-    std::int32_t m = o.magCode;
-    if (m == kDeepSkyMagnitudeUnknown && unknownShown) m = 0;
-    if (m > sky.p.limits.magnitudes.deepSkyLimitCode) continue;
+    if (!DeepSkyObjectSelected(s, o, sky.p.limits.magnitudes.deepSkyLimitCode)) continue;
     int x = 0, y = 0;
     if (!sky.Place(o.ra, o.dec, x, y) || !sky.InRect(x, y)) continue;
     PrintDeepSkySymbol(sky.p.canvas, sky.p.metrics, sky.p.pens, sky.p.scale, x, y, o.category);
   }
 }
 
-// Both ends visible and one in the rectangle.
+// The screen's segment rule: both ends visible and one in the rectangle.
 void Segment(const PageSky& sky, int x1, int y1, bool v1, int x2, int y2, bool v2) {
-  if (!v1 || !v2) return;
-  if (!sky.InRect(x1, y1) && !sky.InRect(x2, y2)) return;
-  sky.p.canvas.MoveTo(x1, y1);
-  sky.p.canvas.LineTo(x2, y2);
+  DrawSegmentIn(sky.p.canvas, sky.view.rect, x1, y1, v1, x2, y2, v2);
 }
 
 // 5. Every vertex is projected; there is no box test.
@@ -121,20 +116,11 @@ void PrintConstellationFigures(const PageSky& sky) {
   const Settings& s = sky.p.settings;
   if (!s.showLines || !s.lineConstellations) return;
   sky.p.canvas.SelectPen(sky.p.pens.line);
-  bool penUp = true, prevVisible = false;
-  int prevX = 0, prevY = 0, x = 0, y = 0;
-  for (const FigureVertex& v : sky.p.sources.catalogues.figures) {
-    if (IsPenUp(v)) {
-      penUp = true;
-      continue;
-    }
-    const bool visible = ProjectPoint(sky.view, v.ra, v.dec, x, y);
-    if (penUp) penUp = false;
-    else Segment(sky, prevX, prevY, prevVisible, x, y, visible);
-    prevX = x;
-    prevY = y;
-    prevVisible = visible;
-  }
+  WalkConstellationFigures(
+      sky.p.sources.catalogues.figures, sky.view, [](const FigureVertex&) { return false; },
+      [&](int x1, int y1, bool v1, int x2, int y2, bool v2) {
+        Segment(sky, x1, y1, v1, x2, y2, v2);
+      });
   sky.p.canvas.SelectPen(sky.p.pens.thin);
 }
 
@@ -223,18 +209,10 @@ void PrintCelestialPole(const PageSky& sky) {
 void PrintEcliptic(const PageSky& sky) {
   const Settings& s = sky.p.settings;
   if (!s.showLines || !s.lineEcliptic) return;
-  const EclipticPoints& points = SharedEclipticPoints();
   sky.p.canvas.SelectPen(sky.p.pens.line);
-  bool previous = false;
-  for (int k = 0; k <= 72; ++k) {
-    int x = 0, y = 0;
-    const bool visible = ProjectPoint(sky.view, points.ra[k], points.dec[k], x, y);
-    if (visible) {
-      if (previous) sky.p.canvas.LineTo(x, y);
-      else sky.p.canvas.MoveTo(x, y);
-    }
-    previous = visible;
-  }
+  DrawEclipticPolyline(sky.p.canvas, [&](std::int32_t ra, std::int32_t dec, int& x, int& y) {
+    return ProjectPoint(sky.view, ra, dec, x, y);
+  });
   sky.p.canvas.SelectPen(sky.p.pens.thin);
 }
 

@@ -122,14 +122,15 @@ PageLimits ComputePageLimits(const Settings& s) {
   return l;
 }
 
-ChartView MakePageView(const PixelRect& chart, const PageMetrics& m, const Settings& s) {
-  ChartView v = MakeChartView(chart, s);
+ChartView MakePageView(const PixelRect& chart, const PageMetrics& m, const Settings& s,
+                       const SineTable& sines) {
+  ChartView v = MakeChartView(chart, s, sines);
   v.mode = ProjectionMode::kOrthographic;
   const double halfField = v.fieldSize / 2 * std::numbers::pi / 180.0;
   v.sphereRadius = std::max(0, NearestInt((v.height / 2.0) / std::sin(halfField)));
   v.sphereRadiusX = std::max(1, NearestInt(v.sphereRadius * m.pageAspect));
-  v.sinCentre = IntSin(v.centreDec / 2);
-  v.cosCentre = IntCos(v.centreDec / 2);
+  v.sinCentre = IntSin(sines, v.centreDec / 2);
+  v.cosCentre = IntCos(sines, v.centreDec / 2);
   v.shownField = v.fieldSize;
   return v;
 }
@@ -320,7 +321,7 @@ PageResult PrintChartPage(Canvas& canvas, const PageDevice& device, const Settin
   // 8. The chart, clipped to its rectangle.
   canvas.SetTextColour(kBlack);
   canvas.SetClipRect(r.left, r.top, r.right + 1, r.bottom + 1);
-  const ChartView view = MakePageView(r, m, s);
+  const ChartView view = MakePageView(r, m, s, sources.catalogues.Sines());
   const ViewBox box = ComputePageViewBox(view);
   const bool finished = DrawPageLayers(page, view, box, cancelled);
   canvas.ClearClip();

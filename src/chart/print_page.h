@@ -106,7 +106,8 @@ PageLimits ComputePageLimits(const Settings& settings);
 
 // The orthographic page view for the chart rectangle, with the horizontal
 // radius nearest(sphereRadius x pageAspect).
-ChartView MakePageView(const PixelRect& chart, const PageMetrics& metrics, const Settings& settings);
+ChartView MakePageView(const PixelRect& chart, const PageMetrics& metrics, const Settings& settings,
+                       const SineTable& sines = ComputedSineTable());
 
 // The page's sky box: the declination band only, with a degree of margin.
 ViewBox ComputePageViewBox(const ChartView& view);
@@ -134,7 +135,7 @@ void PrintDeepSkySymbol(Canvas& canvas, const PageMetrics& m, const PagePens& pe
 // What a page reads besides the settings.
 struct PageSources {
   const ChartState& state;              // body positions, horizon, trails, times
-  const ChartCatalogues& catalogues;
+  ChartCatalogues catalogues;
   bool planetaryTermsPresent = false;
 };
 

@@ -34,13 +34,13 @@ bool ProjectOrthographic(const ChartView& v, I64 ra, I64 dec, bool flipH, bool f
                          int& y) {
   const I64 d = ra >= v.centreRa ? ra - v.centreRa : kTurn - (v.centreRa - ra);
   const I64 h = dec / 2;
-  const I64 cd = IntCos(static_cast<std::int32_t>(h));
-  const I64 sd = IntSin(static_cast<std::int32_t>(h));
-  const I64 t = (cd * IntCos(static_cast<std::int32_t>(d))) / kQuarter;
+  const I64 cd = IntCos(*v.sines, static_cast<std::int32_t>(h));
+  const I64 sd = IntSin(*v.sines, static_cast<std::int32_t>(h));
+  const I64 t = (cd * IntCos(*v.sines, static_cast<std::int32_t>(d))) / kQuarter;
   const I64 z = (v.cosCentre * t) / kQuarter + (v.sinCentre * sd) / kQuarter;
   if (z < 0) return false;
   const I64 radiusX = v.sphereRadiusX > 0 ? v.sphereRadiusX : v.sphereRadius;
-  const I64 px = (((IntSin(static_cast<std::int32_t>(d)) * cd) / kQuarter) * radiusX) / kQuarter;
+  const I64 px = (((IntSin(*v.sines, static_cast<std::int32_t>(d)) * cd) / kQuarter) * radiusX) / kQuarter;
   const I64 py = (((v.cosCentre * sd) / kQuarter - (v.sinCentre * t) / kQuarter) * v.sphereRadius) / kQuarter;
   x = ToPixel(flipH ? v.centreX + px : v.centreX - px);
   y = ToPixel(flipV ? v.centreY + py : v.centreY - py);
@@ -85,8 +85,8 @@ bool ProjectPoint(const ChartView& v, std::int32_t ra32, std::int32_t dec32, int
       const I64 d = ReduceTurn(ra - v.centreRa);
       const I64 r = north ? kQuarter - dec : dec + kQuarter;
       const I64 offset = north ? v.northOffset : v.southOffset;
-      const I64 px = (((IntSin(static_cast<std::int32_t>(d)) * r) / kQuarter) * 10) / v.decStep;
-      const I64 py = (((IntCos(static_cast<std::int32_t>(d)) * r) / kQuarter - offset) * 10) / v.decStep;
+      const I64 px = (((IntSin(*v.sines, static_cast<std::int32_t>(d)) * r) / kQuarter) * 10) / v.decStep;
+      const I64 py = (((IntCos(*v.sines, static_cast<std::int32_t>(d)) * r) / kQuarter - offset) * 10) / v.decStep;
       x = ToPixel(v.flipHorizontal ? v.centreX + px : v.centreX - px);
       if (north) y = ToPixel(v.flipVertical ? v.centreY - py : v.centreY + py);
       else y = ToPixel(v.flipVertical ? v.centreY + py : v.centreY - py);

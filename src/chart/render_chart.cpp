@@ -14,6 +14,7 @@
 #include "chart/layer_stars.h"
 #include "chart/layer_telescope.h"
 #include "chart/projection.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 namespace {
@@ -79,7 +80,8 @@ bool BodiesNeedRefresh(const Settings& s, const ChartState& state, bool termsPre
 
 }  // namespace
 
-ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* sao) {
+ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* sao,
+                                      const SineTable* sines) {
   ChartCatalogues k;
   k.brightStars = c.brightStars;
   k.deepSky = c.deepSkyObjects;
@@ -87,19 +89,35 @@ ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* 
   k.boundaries = c.boundaries;
   k.labels = c.labels;
   k.sao = sao;
+  k.sines = sines;
   return k;
 }
 
-void UpdateTimeContext(Settings& s, ChartState& state, const DateTime& systemLocal,
+void StoreSettledView(const SettledView& v, Settings& s) {
+  s.centreRa = v.centreRa;
+  s.centreDec = v.centreDec;
+  s.centreAz = v.centreAz;
+  s.centreAlt = v.centreAlt;
+  s.fieldSize = v.fieldSize;
+}
+
+DateTime ChartLocalTime(const Settings& s, const DateTime& systemLocal) {
+  if (!s.manualTime) return systemLocal;
+  return DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
+}
+
+void SetStoredClock(Settings& s, const DateTime& systemLocal) {
+  if (s.manualTime) return;
+  s.timeYear = systemLocal.year;
+  s.timeMonth = systemLocal.month;
+  s.timeDay = systemLocal.day;
+  s.timeHour = systemLocal.hour;
+  s.timeMinute = systemLocal.minute;
+}
+
+void UpdateTimeContext(const Settings& s, ChartState& state, const DateTime& systemLocal,
                        const BodyEngine* engine) {
-  if (!s.manualTime) {
-    s.timeYear = systemLocal.year;
-    s.timeMonth = systemLocal.month;
-    s.timeDay = systemLocal.day;
-    s.timeHour = systemLocal.hour;
-    s.timeMinute = systemLocal.minute;
-  }
-  state.localTime = DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
+  state.localTime = ChartLocalTime(s, systemLocal);
   state.universalTime = LocalToUniversal(state.localTime, s.timeZone, s.daylightSaving != 0);
   state.horizon.MarkStale();
   state.bodies.MarkAllStale();
@@ -107,9 +125,11 @@ void UpdateTimeContext(Settings& s, ChartState& state, const DateTime& systemLoc
   state.positionsStale = false;
 }
 
-RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode, Settings& s,
-                         ChartState& state, const ChartCatalogues& cats, const BodyEngine* engine,
-                         PositionRefreshObserver* observer) {
+RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode,
+                         const Settings& settings, ChartState& state, const ChartCatalogues& cats,
+                         const BodyEngine* engine, PositionRefreshObserver* observer) {
+  // The drawing's own copy, which the view set-up below settles.
+  Settings s = settings;
   const DateTime& ut = state.universalTime;
   FollowLock(mode, s, state, engine);
   {
@@ -123,7 +143,7 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
   const bool termsPresent = engine != nullptr && engine->terms.planetaryTermsPresent;
 
   RenderResult r;
-  r.view = MakeChartView(rect, s);
+  r.view = MakeChartView(rect, s, cats.Sines());
   r.limits = ComputeMagnitudeLimits(s.fieldSize, s.starMagLimit, s.deepSkyMagLimit,
                                     s.autoStellarLimit != 0, saoAvailable);
   // 1. The view box.
@@ -167,6 +187,7 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
   DrawTelescopeFieldMarks(c);
   // Trail point of the step just drawn.
   RecordTrailHistory(state.trails, s, state.bodies, termsPresent, ut);
+  r.settled = SettledView{s.centreRa, s.centreDec, s.centreAz, s.centreAlt, s.fieldSize};
   return r;
 }
 
@@ -179,8 +200,11 @@ void PaintChart(DrawingMode mode, ChartWindow& window, Settings& s, ChartState& 
     if (state.colours.systemColoursChanged) return;
   }
   // 2. Time context.
-  if ((state.recomputeNeeded && mode != DrawingMode::kRepaint) || state.positionsStale)
-    UpdateTimeContext(s, state, window.SystemLocalTime(), engine);
+  if ((state.recomputeNeeded && mode != DrawingMode::kRepaint) || state.positionsStale) {
+    const DateTime clock = window.SystemLocalTime();
+    SetStoredClock(s, clock);
+    UpdateTimeContext(s, state, clock, engine);
+  }
   // 3. An open Identify window closes first; the window redraws afterwards.
   if (mode != DrawingMode::kRepaint && window.IdentifyWindowOpen()) {
     window.CloseIdentifyWindow();
@@ -209,6 +233,7 @@ void PaintChart(DrawingMode mode, ChartWindow& window, Settings& s, ChartState& 
       canvas.SetClipRect(rect.left, rect.top, rect.right, rect.bottom);
       if (!s.viewFrozen) {
         const RenderResult r = RenderChart(canvas, rect, mode, s, state, cats, engine, &window);
+        StoreSettledView(r.settled, s);
         status.magnitudeLimit = r.limits.effectiveStarLimit;
         status.shownField = r.view.shownField;
         status.drawn = true;

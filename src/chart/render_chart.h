@@ -36,8 +36,11 @@ struct ChartCatalogues {
   std::span<const BoundarySegment> boundaries;
   std::span<const LabelRecord> labels;
   SaoZoneCache* sao = nullptr;  // null: no SAO stars
+  const SineTable* sines = nullptr;  // null: the computed table
 
-  static ChartCatalogues From(const DrawingCatalogues& c, SaoZoneCache* sao);
+  static ChartCatalogues From(const DrawingCatalogues& c, SaoZoneCache* sao,
+                              const SineTable* sines = nullptr);
+  const SineTable& Sines() const { return sines != nullptr ? *sines : ComputedSineTable(); }
 };
 
 // Process-wide drawing state of the chart.
@@ -76,25 +79,46 @@ class PositionRefreshObserver {
   virtual void ComputingPositions(bool busy) = 0;
 };
 
+// The view a drawing settled on, which the caller keeps in its settings: the
+// centre (moved to the target of a locked view), its azimuth and altitude, and
+// the clamped field.
+struct SettledView {
+  std::uint16_t centreRa = 0;  // RaCode
+  std::int16_t centreDec = 0;  // DecCode
+  double centreAz = 0;         // degrees
+  double centreAlt = 0;        // degrees
+  double fieldSize = 0;        // degrees
+};
+void StoreSettledView(const SettledView& view, Settings& settings);
+
 struct RenderResult {
   ChartView view;
   ViewBox box;
   MagnitudeLimits limits;
+  SettledView settled;
 };
 
-// Sets the time context from the stored local date and time (or the clock
-// `systemLocal` when manualTime is clear, which is stored first), marks the
-// horizon, zenith, bodies and engine caches stale.
-void UpdateTimeContext(Settings& settings, ChartState& state, const DateTime& systemLocal,
+// The local time a drawing is made for: the stored one, or the clock
+// `systemLocal` when manualTime is clear (the caller stores it first:
+// SetStoredClock).
+DateTime ChartLocalTime(const Settings& settings, const DateTime& systemLocal);
+// Stores the clock as the settings' time when manualTime is clear.
+void SetStoredClock(Settings& settings, const DateTime& systemLocal);
+
+// Sets the time context from ChartLocalTime, marks the horizon, zenith,
+// bodies and engine caches stale.
+void UpdateTimeContext(const Settings& settings, ChartState& state, const DateTime& systemLocal,
                        const BodyEngine* engine);
 
 // Sets up the view for `rect` and draws every layer into `canvas` (the caller
-// clips to the rectangle). Clamps and stores fieldSize, re-centres a locked
-// view, stores centreAz/centreAlt, records the trail point of a pending step.
+// clips to the rectangle): the field clamped, a locked view re-centred, the
+// centre's azimuth and altitude found (all returned in `settled`, the
+// settings are only read), and the trail point of a pending step recorded.
 // engine may be null: no body positions are computed then.
 RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode,
-                         Settings& settings, ChartState& state, const ChartCatalogues& catalogues,
-                         const BodyEngine* engine, PositionRefreshObserver* observer = nullptr);
+                         const Settings& settings, ChartState& state,
+                         const ChartCatalogues& catalogues, const BodyEngine* engine,
+                         PositionRefreshObserver* observer = nullptr);
 
 // What PaintChart needs from the main window.
 class ChartWindow : public PositionRefreshObserver {

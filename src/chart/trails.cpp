@@ -5,6 +5,7 @@
 #include "astro/coordinates.h"
 #include "chart/layer_bodies.h"
 #include "chart/projection.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 

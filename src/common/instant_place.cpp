@@ -37,15 +37,6 @@ std::string LimitText(double v) {
 
 }  // namespace
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month != 2) return kDays[month - 1];
-  // Astronomical numbering: year 0 and -4 are leap years in the Julian calendar.
-  const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
-  return leap ? 29 : 28;
-}
-
 bool ParseInstant(std::string_view text, DateTime& out, std::string& error) {
   std::size_t pos = 0;
   const bool negative = !text.empty() && text[0] == '-';
@@ -69,8 +60,8 @@ bool ParseInstant(std::string_view text, DateTime& out, std::string& error) {
     return false;
   }
   int year = 0;
-  if (yearDigits > 4 || !Digits(text, pos, yearDigits, year) || (negative ? -year : year) < kInstantFirstYear) {
-    error = Range("year", kInstantFirstYear, kInstantLastYear);
+  if (yearDigits > 4 || !Digits(text, pos, yearDigits, year) || (negative ? -year : year) < kFirstYear) {
+    error = Range("year", kFirstYear, kLastYear);
     return false;
   }
   if (negative) year = -year;

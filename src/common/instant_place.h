@@ -22,21 +22,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/calendar.h"
 #include "common/datetime.h"
 
 namespace cv {
 
-inline constexpr int kInstantFirstYear = -4713;
-inline constexpr int kInstantLastYear = 9999;
-
 inline constexpr double kLatitudeLimitDeg = 90.0;
 inline constexpr double kLongitudeLimitDeg = 180.0;
 inline constexpr double kTimeZoneLimitHours = 14.0;
-
-// Days of the month (1..12) in the program's calendar: a leap year every
-// fourth year up to 1582, the Gregorian rule from 1583. 0 for a month outside
-// 1..12.
-int DaysInMonth(int year, int month);
 
 // The instant in `text` as a DateTime (seconds dropped). On a refusal returns
 // false with the reason in `error`; `out` is untouched.

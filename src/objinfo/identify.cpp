@@ -8,6 +8,7 @@
 #include "astro/time_scales.h"
 #include "catalog/designations.h"
 #include "objinfo/object_riseset.h"
+#include "settings/engine_options.h"
 #include "text/angle_format.h"
 #include "text/text_utils.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/observer.h"
+#include "settings/engine_options.h"
 #include "text/angle_format.h"
 
 namespace cv {

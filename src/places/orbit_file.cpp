@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/atomic_file.h"
+#include "common/calendar.h"
 
 namespace cv {
 namespace {
@@ -109,7 +110,7 @@ bool ReadRecordData(std::istream& in, OrbitEntry& e) {
   SkipRestOfLine(in);
 
   if (epoch != 2000 && epoch != 1950) return false;
-  if (!InRange(year, -4713, 9999) || month < 0 || month > 12 || !InRange(day, 1, 32) ||
+  if (!InRange(year, kFirstYear, kLastYear) || month < 0 || month > 12 || !InRange(day, 1, 32) ||
       !InTurn(meanAnomaly) || !InRange(distance, 0.001, 1000) || !InRange(ecc, 0, 2) ||
       !InTurn(argPeri) || !InTurn(node) || !InRange(incl, -90, 180) || !InRange(magH, 0, 1000) ||
       !InRange(magG, 0, 1000))

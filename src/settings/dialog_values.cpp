@@ -6,13 +6,15 @@
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/body_positions.h"
+#include "common/calendar.h"
+#include "settings/engine_options.h"
 #include "text/text_utils.h"
 
 namespace cv {
 namespace {
 
 using K = ControlKind;
-namespace C = DialogCommand;
+namespace C = cmd;
 
 std::string Fixed(double v, int decimals) { return RealToText(std::isfinite(v) ? v : 0.0, 0, decimals); }
 std::string Whole(long v) { return IntToText(v, 0); }
@@ -126,11 +128,12 @@ DialogValues TimeValues(const DateTime& t) {
 // ENTERTIME's check order: year, month, day (by the month's length), hour,
 // minute.
 int CheckTime(const DialogValues& v, DateTime& out) {
-  const auto year = WholeField(TextOf(v, 3), -4713, 9999);
+  const auto year = WholeField(TextOf(v, 3), kFirstYear, kLastYear);
   if (!year) return 3;
   const auto month = WholeField(TextOf(v, 4), 1, 12);
   if (!month) return 4;
-  const auto day = WholeField(TextOf(v, 5), 1, MonthLength(static_cast<int>(*year), static_cast<int>(*month)));
+  const auto day = WholeField(TextOf(v, 5), 1,
+                              DaysInMonthEveryFourthYearLeap(static_cast<int>(*year), static_cast<int>(*month)));
   if (!day) return 5;
   const auto hour = WholeField(TextOf(v, 6), 0, 23);
   if (!hour) return 6;
@@ -210,14 +213,6 @@ std::optional<long> WholeField(std::string_view text, long minimum, long maximum
   if (s[0] == '-') value = -value;
   if (value < minimum || value > maximum) return std::nullopt;
   return value;
-}
-
-int MonthLength(int year, int month) {
-  switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return ((year % 4) + 4) % 4 == 0 ? 29 : 28;
-    default: return 31;
-  }
 }
 
 double DegreesAndMinutes(std::string_view degreesText, double degrees, double minutes) {
@@ -433,7 +428,7 @@ std::optional<DialogSpec> SettingsDialogSpec(int command) {
                          {103, K::kRadio, "Years", 1}}};
     case C::kCentreOnRaDec:
       return TwoAngleSpec("CENTERONRADEC", "Center on RA/Dec", "Right Ascension:", "Declination:");
-    case C::kCentreOnAltAz:
+    case C::kCentreOnAzAlt:
       return TwoAngleSpec("CENTERONALTAZ", "Center on Az/Alt", "Azimuth:", "Altitude:");
     case C::kByLatLong:
       return DialogSpec{"BYLATLONG",
@@ -465,7 +460,7 @@ std::optional<DialogSpec> SettingsDialogSpec(int command) {
                          {3, K::kEdit, ""},
                          {0, K::kLabel, "Enter the location of the image files:"},
                          {4, K::kEdit, ""}}};
-    case C::kDefineOrbit: return OrbitDialogSpec(false);
+    case C::kDefineOrbits: return OrbitDialogSpec(false);
     default: return std::nullopt;
   }
 }
@@ -541,7 +536,7 @@ DialogValues LoadDialogValues(int command, const Settings& s, const DialogContex
       SetTwoAngle(v, 6, 7, s.centreDec / 364.0);
       break;
     }
-    case C::kCentreOnAltAz:
+    case C::kCentreOnAzAlt:
       SetTwoAngle(v, 3, 4, s.centreAz);
       SetTwoAngle(v, 6, 7, s.centreAlt);
       break;
@@ -563,7 +558,7 @@ DialogValues LoadDialogValues(int command, const Settings& s, const DialogContex
       v.texts[3] = s.imageViewer.Text();
       v.texts[4] = s.imageDir.Text();
       break;
-    case C::kDefineOrbit: {
+    case C::kDefineOrbits: {
       const int k = ctx.orbitEntry >= 1 && ctx.orbitEntry <= static_cast<int>(kOrbitCount) ? ctx.orbitEntry : 1;
       const OrbitEntry& o = s.orbits[k - 1];
       const bool asteroid = o.isAsteroid == 1;
@@ -673,7 +668,7 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
       s.centreDec = static_cast<std::int16_t>(static_cast<std::int32_t>(dec * 364.0));
       break;
     }
-    case C::kCentreOnAltAz: {
+    case C::kCentreOnAzAlt: {
       double az = 0, alt = 0;
       if (const int failed = CheckAngle(v, 3, 4, 0, 359, 0, 360, false, true, false, az)) return failed;
       if (const int failed = CheckAngle(v, 6, 7, -90, 90, -90, 90, false, false, true, alt)) return failed;
@@ -717,10 +712,10 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
       s.imageViewer.Set(Trim(TextOf(v, 3)));
       s.imageDir.Set(Trim(TextOf(v, 4)));
       break;
-    case C::kDefineOrbit: {
+    case C::kDefineOrbits: {
       const bool asteroid = CheckedOf(v, 37);
       std::map<int, double> rr;
-      if (const int failed = CheckReals(v, {{5, -4713, 9999}, {6, 0, 12}, {7, 1, 32}}, rr)) return failed;
+      if (const int failed = CheckReals(v, {{5, kFirstYear, kLastYear}, {6, 0, 12}, {7, 1, 32}}, rr)) return failed;
       if (asteroid) {
         if (const int failed = CheckReals(v, {{39, 0, 360}}, rr)) return failed;
       }

@@ -14,31 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/command_ids.h"
 #include "common/datetime.h"
 #include "settings/settings.h"
 
 namespace cv {
-
-// Dialog command ids.
-namespace DialogCommand {
-inline constexpr int kMagnitudeLimit = 112;
-inline constexpr int kObjectSelection = 113;
-inline constexpr int kPlanets = 160;
-inline constexpr int kSetColours = 228;
-inline constexpr int kFieldSize = 201;
-inline constexpr int kMaximumTrails = 211;
-inline constexpr int kAnimationSpeed = 129;
-inline constexpr int kChartSetup = 241;
-inline constexpr int kEnterLocalTime = 110;
-inline constexpr int kEnterUniversalTime = 141;
-inline constexpr int kEnterTimeStep = 227;
-inline constexpr int kCentreOnRaDec = 191;
-inline constexpr int kCentreOnAltAz = 198;
-inline constexpr int kByLatLong = 105;
-inline constexpr int kSetFieldOfView = 256;
-inline constexpr int kShowImagesSetup = 239;
-inline constexpr int kDefineOrbit = 300;  // one entry; the list loop is the caller's
-}  // namespace DialogCommand
 
 enum class ControlKind { kEdit, kCheck, kRadio, kLabel, kValueText, kScrollBar, kCombo };
 
@@ -99,9 +79,6 @@ int StoreDialogValues(int commandId, const DialogValues& values, Settings& setti
 // nine digits.
 std::optional<double> RealField(std::string_view text, double minimum, double maximum);
 std::optional<long> WholeField(std::string_view text, long minimum, long maximum);
-
-// Days of `month` in `year`: 31, 30, or for February 29 when year mod 4 is 0.
-int MonthLength(int year, int month);
 
 // A position typed as degrees and minutes: the value is negative when the
 // degrees text holds a "-" anywhere (so "-0" and 30 give -0.5).

@@ -34,9 +34,6 @@ inline constexpr std::string_view kSettingsNotLoadedText =
 inline constexpr std::string_view kSettingsSaveFailedText =
     "Configuration file could not\r\nbe saved due to a disk error!";
 
-inline constexpr int kCmdSave = 102;
-inline constexpr int kCmdUndo = 150;
-
 // What the main window does for the settings operations.
 class SettingsHost {
  public:

@@ -160,9 +160,9 @@ void TelescopeSession::Wait(int ms) { BusyWait(ms); }
 
 bool TelescopeSession::OnCommand(int id) {
   switch (id) {
-    case scope_cmd::kEnableLx200: ToggleLx200(); break;
-    case scope_cmd::kEnableEncoder: ToggleEncoder(); break;
-    case scope_cmd::kConnectIndi:
+    case cmd::kEnableLx200: ToggleLx200(); break;
+    case cmd::kEnableEncoder: ToggleEncoder(); break;
+    case cmd::kConnectIndi:
       if (mode_ == TelescopeMode::kIndi) {
         EndIndi();
       } else if (mode_ != TelescopeMode::kNone) {
@@ -171,23 +171,23 @@ bool TelescopeSession::OnCommand(int id) {
         ConnectIndi(false);
       }
       break;
-    case scope_cmd::kShowPosition:
-    case scope_cmd::kTrackTelescope: break;  // the flag is all; the next poll uses it
-    case scope_cmd::kShowCoordinates:
+    case cmd::kScopeShowPosition:
+    case cmd::kTrackTelescope: break;  // the flag is all; the next poll uses it
+    case cmd::kScopeShowCoordinates:
       if (mode_ != TelescopeMode::kNone) OpenCoordinates(settings_.scopeShowCoordinates != 0);
       break;
-    case scope_cmd::kTelescopeControl:
+    case cmd::kTelescopeControl:
       if (mode_ == TelescopeMode::kLx200 || mode_ == TelescopeMode::kIndi)
         OpenControlPanel(settings_.scopeControlPanel != 0);
       break;
-    case scope_cmd::kSetTime:
+    case cmd::kSetScopeTime:
       if (mode_ != TelescopeMode::kLx200) {
         host_.Beep();
       } else if (!Lx200SetTime(*link_, host_.ComputerClock())) {
         host_.ShowWarning(kLx200CommErrorText);
       }
       break;
-    case scope_cmd::kSetSite:
+    case cmd::kSetScopeLocation:
       if (mode_ != TelescopeMode::kLx200) {
         host_.Beep();
       } else if (!Lx200SetSite(*link_, settings_.latitude, settings_.longitude, settings_.timeZone,
@@ -195,24 +195,24 @@ bool TelescopeSession::OnCommand(int id) {
         host_.ShowWarning(kLx200CommErrorText);
       }
       break;
-    case scope_cmd::kGeneralSettings:
-    case scope_cmd::kEncoderSettings: {
+    case cmd::kGeneralSettings:
+    case cmd::kEncoderSettings: {
       if (mode_ != TelescopeMode::kNone) {
         host_.Beep();
         break;
       }
       Settings copy = settings_;
-      const bool ok = id == scope_cmd::kGeneralSettings ? host_.RunGeneralDialog(copy)
+      const bool ok = id == cmd::kGeneralSettings ? host_.RunGeneralDialog(copy)
                                                         : host_.RunEncoderSettingsDialog(copy);
       if (!ok) break;
       settings_ = copy;
-      if (id == scope_cmd::kEncoderSettings) alignment_.aligned = false;
+      if (id == cmd::kEncoderSettings) alignment_.aligned = false;
       host_.SettingsChanged(true);
       break;
     }
-    case scope_cmd::kSetResolution: SetResolution(); break;
-    case scope_cmd::kAlignStar1: SelectAlignmentStar(1); break;
-    case scope_cmd::kAlignStar2: SelectAlignmentStar(2); break;
+    case cmd::kSetEncoderResolution: SetResolution(); break;
+    case cmd::kAlignStar1: SelectAlignmentStar(1); break;
+    case cmd::kAlignStar2: SelectAlignmentStar(2); break;
     default: return false;
   }
   host_.MenuStateChanged();

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "astro/time_scales.h"
+#include "common/command_ids.h"
 #include "settings/settings.h"
 #include "telescope/control_panel.h"
 #include "telescope/encoder.h"
@@ -25,14 +26,6 @@
 #include "telescope/serial_link.h"
 
 namespace cv {
-
-namespace scope_cmd {
-inline constexpr int kEnableLx200 = 246, kEnableEncoder = 247, kShowPosition = 248, kShowCoordinates = 249;
-inline constexpr int kTrackTelescope = 250, kTelescopeControl = 251, kSetTime = 252, kSetSite = 253;
-inline constexpr int kGeneralSettings = 254, kEncoderSettings = 255, kSetResolution = 258;
-inline constexpr int kAlignStar1 = 259, kAlignStar2 = 260;
-inline constexpr int kConnectIndi = 303;  // Connect to / Disconnect INDI Server
-}  // namespace scope_cmd
 
 // The Telescope Control panel's own buttons for a mount on an INDI server.
 namespace panel_id {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
 #include "astro/planet_terms.h"
 #include "chart/trails.h"
+#include "common/command_ids.h"
 #include "fake_host.h"
 
 namespace cv {

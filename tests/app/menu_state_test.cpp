@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "app/command_ids.h"
+#include "common/command_ids.h"
 #include "common/float48.h"
 #include "settings/settings_file.h"
 

@@ -6,10 +6,10 @@
 #include <random>
 #include <sstream>
 
-#include "app/command_ids.h"
 #include "app/list_select.h"
 #include "app/orbit_commands.h"
 #include "chart/trails.h"
+#include "common/command_ids.h"
 #include "places/city_list.h"
 #include "fake_host.h"
 #include "places/orbit_file.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/command_ids.h"
+#include "common/command_ids.h"
 #include "common/float48.h"
 #include "fake_host.h"
 

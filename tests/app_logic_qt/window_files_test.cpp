@@ -32,7 +32,8 @@ class QuietSink final : public MessageSink {
 // The program started on the fixture sky with planetary terms and a city list.
 struct Program {
   apptest::ScratchFolder folder;
-  std::unique_ptr<SettingsState> settings = std::make_unique<SettingsState>();
+  std::unique_ptr<SkySession> session = std::make_unique<SkySession>();
+  SettingsState* settings = &session->State();
   std::unique_ptr<ProgramData> data = std::make_unique<ProgramData>();
   QuietSink sink;
   std::unique_ptr<AppResources> resources = std::make_unique<AppResources>();
@@ -57,9 +58,9 @@ struct Program {
     StartupProbes probes;
     probes.screenHeight = 1080;
     const std::vector<std::string> args{"caelvista"};
-    EXPECT_TRUE(RunStartup(resources->texts, probes, folder.Path(), args, *settings, *data, host));
-    EXPECT_TRUE(data->planetaryTermsPresent);
-    window = std::make_unique<MainWindow>(*resources, *settings, *data, sink);
+    EXPECT_TRUE(RunStartup(resources->texts, probes, folder.Path(), args, *session, *data, host));
+    EXPECT_TRUE(session->PlanetaryTermsPresent());
+    window = std::make_unique<MainWindow>(*resources, *session, *data, sink);
     window->SetFreeMemoryProbe([] { return std::optional<std::int64_t>(1 << 20); });
     window->resize(1000, 700);
     window->show();

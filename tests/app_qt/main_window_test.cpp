@@ -63,7 +63,8 @@ const AppResources& Resources() {
 // A started program on the fixture sky, its window shown 1000 x 700.
 struct Program {
   apptest::ScratchFolder folder;
-  std::unique_ptr<SettingsState> settings = std::make_unique<SettingsState>();
+  std::unique_ptr<SkySession> session = std::make_unique<SkySession>();
+  SettingsState* settings = &session->State();
   std::unique_ptr<ProgramData> data = std::make_unique<ProgramData>();
   RecordingSink sink;
   std::unique_ptr<MainWindow> window;
@@ -75,8 +76,8 @@ struct Program {
     StartupProbes probes;
     probes.screenHeight = smallScreen ? 400 : 1080;
     const std::vector<std::string> argv{"caelvista"};
-    EXPECT_TRUE(RunStartup(Resources().texts, probes, folder.Path(), argv, *settings, *data, host));
-    window = std::make_unique<MainWindow>(Resources(), *settings, *data, sink);
+    EXPECT_TRUE(RunStartup(Resources().texts, probes, folder.Path(), argv, *session, *data, host));
+    window = std::make_unique<MainWindow>(Resources(), *session, *data, sink);
     window->SetFreeMemoryProbe([] { return std::optional<std::int64_t>(1 << 20); });
     window->resize(1000, 700);
     window->show();

@@ -17,7 +17,8 @@ using apptest::RecordingHost;
 struct StartupRun {
   bool ok = false;
   std::vector<RecordedMessage> messages;
-  std::unique_ptr<SettingsState> settings = std::make_unique<SettingsState>();
+  std::unique_ptr<SkySession> session = std::make_unique<SkySession>();
+  SettingsState* settings = &session->State();
   std::unique_ptr<ProgramData> data = std::make_unique<ProgramData>();
 };
 
@@ -25,7 +26,7 @@ StartupRun StartUp(const std::filesystem::path& dir, const StartupProbes& probes
                std::vector<std::string> argv = {"caelvista"}) {
   StartupRun r;
   RecordingHost host;
-  r.ok = RunStartup(apptest::Texts(), probes, dir, argv, *r.settings, *r.data, host);
+  r.ok = RunStartup(apptest::Texts(), probes, dir, argv, *r.session, *r.data, host);
   r.messages = host.messages;
   return r;
 }
@@ -38,9 +39,9 @@ TEST(Startup, FullFixtureStartsWithoutMessages) {
   const StartupRun r = StartUp(folder.Path(), StartupProbes{});
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.messages.empty());
-  EXPECT_TRUE(r.data->extendedStars);
+  EXPECT_TRUE(r.session->Data().extendedStars);
   EXPECT_FALSE(r.data->smallScreen);
-  EXPECT_FALSE(r.data->planetaryTermsPresent);  // the fixture has no planetary series
+  EXPECT_FALSE(r.session->PlanetaryTermsPresent());  // the fixture has no planetary series
   // No settings file and no argument: the defaults were saved as CVA.CFG.
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "CVA.CFG"), 6045u);
   ASSERT_EQ(r.data->dataFilePaths.size(), 11u);
@@ -120,11 +121,11 @@ TEST(Startup, ExtendedStarsNeedMoreMemory) {
       EXPECT_FALSE(r.messages[0].fatal);
       EXPECT_EQ(r.messages[0].text,
                 "Insufficient free memory to enable\r\nthe extended SAO star database!");
-      EXPECT_FALSE(r.data->extendedStars);
-      EXPECT_FALSE(r.data->sao->saoAvailable);
+      EXPECT_FALSE(r.session->Data().extendedStars);
+      EXPECT_FALSE(r.session->Data().sao->saoAvailable);
     } else {
       EXPECT_TRUE(r.messages.empty());
-      EXPECT_TRUE(r.data->extendedStars);
+      EXPECT_TRUE(r.session->Data().extendedStars);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "astro/nutation.h"
 #include "astro/time_scales.h"
 #include "astro_bodies/term_files.h"
+#include "settings/engine_options.h"
 
 namespace {
 

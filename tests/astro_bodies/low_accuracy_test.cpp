@@ -13,6 +13,7 @@
 #include "astro/pluto.h"
 #include "astro/sun.h"
 #include "astro/time_scales.h"
+#include "settings/engine_options.h"
 
 namespace {
 

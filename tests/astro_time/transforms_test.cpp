@@ -15,6 +15,7 @@
 #include "astro/precession.h"
 #include "astro/refraction.h"
 #include "astro/time_scales.h"
+#include "settings/engine_options.h"
 #include "settings/settings.h"
 
 namespace cv {

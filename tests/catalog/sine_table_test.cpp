@@ -31,11 +31,12 @@ TEST(SineTable, IntSinAndIntCosAtTheQuarterTurns) {
       {65520, 0},       {-16380, -32760}, {-65520, 0},       {65520 * 3 + 16380, 32760},
       {5460, 16380},    {-5460, -16380},  {32760 - 5460, 16380}, {32760 + 5460, -16380},
   };
-  for (const auto& c : cases) EXPECT_EQ(IntSin(c.angle), c.sin) << "IntSin(" << c.angle << ")";
-  EXPECT_EQ(IntCos(0), 32760);
-  EXPECT_EQ(IntCos(16380), 0);
-  EXPECT_EQ(IntCos(32760), -32760);
-  EXPECT_EQ(IntCos(-16380), 0);
+  const SineTable& t = ComputedSineTable();
+  for (const auto& c : cases) EXPECT_EQ(IntSin(t, c.angle), c.sin) << "IntSin(" << c.angle << ")";
+  EXPECT_EQ(IntCos(t, 0), 32760);
+  EXPECT_EQ(IntCos(t, 16380), 0);
+  EXPECT_EQ(IntCos(t, 32760), -32760);
+  EXPECT_EQ(IntCos(t, -16380), 0);
 }
 
 TEST(SineTable, FollowsTheSineEverywhereAndSurvivesExtremeAngles) {

@@ -147,16 +147,16 @@ TEST(RenderChart, AzimuthAltitudeLockFollowsTheClock) {
   RecordingCanvas canvas;
   const ChartCatalogues cats;
   UpdateTimeContext(s, *state, DateTime{}, nullptr);
-  RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kClockUpdate, s, *state, cats, nullptr);
+  StoreSettledView(RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kClockUpdate, s, *state, cats, nullptr).settled, s);
   // Due south at 45 degrees altitude: declination = latitude - 45.
   EXPECT_NEAR(s.centreDec / 364.0, s.latitude - 45, 0.05);
   EXPECT_NEAR(s.centreAz, 180, 0.1);
   const std::int32_t firstRa = s.centreRa;
-  RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kRedraw, s, *state, cats, nullptr);
+  StoreSettledView(RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kRedraw, s, *state, cats, nullptr).settled, s);
   EXPECT_EQ(s.centreRa, firstRa);  // a redraw does not move the centre
   s.timeHour = 23;
   UpdateTimeContext(s, *state, DateTime{}, nullptr);
-  RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kClockUpdate, s, *state, cats, nullptr);
+  StoreSettledView(RenderChart(canvas, PixelRect{0, 0, 800, 600}, DrawingMode::kClockUpdate, s, *state, cats, nullptr).settled, s);
   const std::int32_t moved = (s.centreRa - firstRa + 65520) % 65520;
   EXPECT_NEAR(moved, 2730 * 1.0027, 10);  // one sidereal hour further
 }

@@ -47,10 +47,10 @@ TEST(RenderChart, RandomSettingsRecordsDrawSafely) {
     state->trails.stepPending = true;
     UpdateTimeContext(s, *state, DateTime{}, &engine);
     const int w = 150 + round * 7, h = 150 + round * 3;
-    RenderChart(canvas, PixelRect{0, 0, w, h}, static_cast<DrawingMode>(round % 4), s, *state,
-                cats, &engine);
-    EXPECT_GE(s.fieldSize, 2.0);
-    EXPECT_LE(s.fieldSize, 180.0);
+    const RenderResult r = RenderChart(canvas, PixelRect{0, 0, w, h},
+                                       static_cast<DrawingMode>(round % 4), s, *state, cats, &engine);
+    EXPECT_GE(r.settled.fieldSize, 2.0);
+    EXPECT_LE(r.settled.fieldSize, 180.0);
     EXPECT_LE(state->table.count, kDrawnObjectCapacity);
   }
   std::filesystem::remove_all(dir);

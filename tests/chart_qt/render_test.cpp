@@ -285,10 +285,9 @@ TEST(RenderChart, RandomSettingsDrawSafely) {
     const RenderResult r = RenderChart(canvas, PixelRect{0, 0, 220, 170},
                                        static_cast<DrawingMode>(round % 4), s, *state, cats,
                                        &engine);
-    EXPECT_GE(s.fieldSize, 2.0);
-    EXPECT_LE(s.fieldSize, 180.0);
+    EXPECT_GE(r.settled.fieldSize, 2.0);
+    EXPECT_LE(r.settled.fieldSize, 180.0);
     EXPECT_LE(state->table.count, kDrawnObjectCapacity);
-    (void)r;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "astro_orbits/earth_series_fixture.h"
+#include "settings/engine_options.h"
 #include "settings/settings_file.h"
 
 namespace cv {

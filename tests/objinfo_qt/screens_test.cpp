@@ -78,9 +78,9 @@ TEST(Screens, IdentifyAndRefusedDialogs) {
     int command;
     std::map<int, QString> edits;
   } dialogs[] = {
-      {"refused_field_size", DialogCommand::kFieldSize, {{3, "181"}}},
-      {"refused_local_time", DialogCommand::kEnterLocalTime, {{3, "1901"}, {4, "2"}, {5, "29"}}},
-      {"refused_ra_dec", DialogCommand::kCentreOnRaDec, {{3, "23"}, {4, "60"}, {6, "-0"}, {7, "30"}}},
+      {"refused_field_size", cmd::kFieldSize, {{3, "181"}}},
+      {"refused_local_time", cmd::kEnterLocalTime, {{3, "1901"}, {4, "2"}, {5, "29"}}},
+      {"refused_ra_dec", cmd::kCentreOnRaDec, {{3, "23"}, {4, "60"}, {6, "-0"}, {7, "30"}}},
   };
   for (const auto& d : dialogs) {
     SettingsDialog dialog(d.command, DefaultSettings(), {});

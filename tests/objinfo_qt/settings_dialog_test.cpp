@@ -20,7 +20,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace cv {
 namespace {
 
-namespace C = DialogCommand;
+namespace C = cmd;
 
 QApplication* Widgets() { return objinfo_test::WidgetsApp(); }
 
@@ -156,7 +156,7 @@ TEST(SettingsDialogQt, OrbitDialogRelabelsForAsteroids) {
   if (Widgets() == nullptr) GTEST_SKIP() << "needs QApplication";
   Settings d = DefaultSettings();
   d.orbits[0].isAsteroid = 0;
-  SettingsDialog dialog(C::kDefineOrbit, d, {});
+  SettingsDialog dialog(C::kDefineOrbits, d, {});
   EXPECT_EQ(Control<QLabel>(dialog, 20)->text(), "Comet Name:");
   EXPECT_EQ(Control<QLineEdit>(dialog, 39)->text(), "not used for comets");
   Control<QRadioButton>(dialog, 37)->setChecked(true);

@@ -96,7 +96,7 @@ class PrintPdf : public ::testing::Test {
     settings_.chartTitle.Set("Pleiades finder");
     state_->universalTime = DateTime{1994, 1, 2, 3, 4};
   }
-  PrintJob Job() { return PrintJob{settings_, *state_, cats_, false}; }
+  PrintJob Job() { return PrintJob{settings_, PageSources{*state_, cats_, false}}; }
 
   static fs::path root_;
   static fixture::LoadedSky* sky_;
@@ -218,14 +218,14 @@ TEST_F(PrintPdf, DialogsClosedWithCancelPrintNothing) {
       if (QWidget* w = QApplication::activeModalWidget()) w->close();
     });
   };
-  QPrinter& printer = SharedPrinter();
+  QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   const fs::path pdf = out_ / "should-not-exist.pdf";
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
   cancelSoon();
-  EXPECT_FALSE(RunPrinterSetup(nullptr));
+  EXPECT_FALSE(RunPrinterSetup(nullptr, printer));
   cancelSoon();
-  EXPECT_FALSE(RunPrintChart(nullptr, Job()));
+  EXPECT_FALSE(RunPrintChart(nullptr, printer, Job()));
   EXPECT_FALSE(fs::exists(pdf));
 }
 

@@ -9,7 +9,7 @@
 namespace cv {
 namespace {
 
-namespace C = DialogCommand;
+namespace C = cmd;
 
 TEST(DialogFields, RealAndWholeNumberTexts) {
   struct {
@@ -85,8 +85,8 @@ TEST(SettingsDialogs, RangesAndFirstFailingField) {
       {C::kCentreOnRaDec, {{3, "24"}, {4, "0"}, {6, "0"}, {7, "0"}}, 3},
       {C::kCentreOnRaDec, {{3, "1"}, {4, "0"}, {6, "90"}, {7, "30"}}, 6},  // beyond the pole
       {C::kCentreOnRaDec, {{3, "1"}, {4, "0"}, {6, "-90"}, {7, "0"}}, 0},
-      {C::kCentreOnAltAz, {{3, "359"}, {4, "59.9"}, {6, "45"}, {7, "0"}}, 0},
-      {C::kCentreOnAltAz, {{3, "360"}, {4, "0"}, {6, "45"}, {7, "0"}}, 3},
+      {C::kCentreOnAzAlt, {{3, "359"}, {4, "59.9"}, {6, "45"}, {7, "0"}}, 0},
+      {C::kCentreOnAzAlt, {{3, "360"}, {4, "0"}, {6, "45"}, {7, "0"}}, 3},
       // Location: longitude (6, 7) is checked before latitude (3, 4).
       {C::kByLatLong, {{3, "91"}, {6, "181"}}, 6},
       {C::kByLatLong, {{3, "91"}, {6, "10"}}, 3},
@@ -171,27 +171,27 @@ TEST(SettingsDialogs, OrbitChecksByType) {
   ctx.orbitEntry = 3;
   // A comet's mean-anomaly field says "not used for comets" and is not checked.
   d.orbits[2].isAsteroid = 0;
-  DialogValues v = LoadDialogValues(C::kDefineOrbit, d, ctx);
+  DialogValues v = LoadDialogValues(C::kDefineOrbits, d, ctx);
   EXPECT_EQ(v.texts[39], "not used for comets");
   EXPECT_EQ(v.texts[20], "Comet Name:");
   v.texts[11] = "361";  // node longitude
   v.texts[12] = "200";  // inclination, later in the order
   Settings s = d;
-  EXPECT_EQ(StoreDialogValues(C::kDefineOrbit, v, s, ctx), 11);
+  EXPECT_EQ(StoreDialogValues(C::kDefineOrbits, v, s, ctx), 11);
   EXPECT_EQ(s, d);
   v.texts[11] = "100";
   v.texts[12] = "10";
   v.texts[4] = "   ";
-  ASSERT_EQ(StoreDialogValues(C::kDefineOrbit, v, s, ctx), 0);
+  ASSERT_EQ(StoreDialogValues(C::kDefineOrbits, v, s, ctx), 0);
   EXPECT_EQ(s.orbits[2].name.Text(), "Comet/Asteroid 3");
   EXPECT_EQ(s.orbits[2].ascendingNode, 100);
   // Switched to asteroid, the field is checked as a mean anomaly.
   v.checked[36] = false;
   v.checked[37] = true;
   s = d;
-  EXPECT_EQ(StoreDialogValues(C::kDefineOrbit, v, s, ctx), 39);
+  EXPECT_EQ(StoreDialogValues(C::kDefineOrbits, v, s, ctx), 39);
   v.texts[39] = "359.5";
-  ASSERT_EQ(StoreDialogValues(C::kDefineOrbit, v, s, ctx), 0);
+  ASSERT_EQ(StoreDialogValues(C::kDefineOrbits, v, s, ctx), 0);
   EXPECT_EQ(s.orbits[2].isAsteroid, 1);
   EXPECT_EQ(s.orbits[2].meanAnomaly, 359.5);
   EXPECT_EQ(OrbitTypeLabels(true).at(25), "Semimajor Axis (a,AU):");
@@ -250,8 +250,8 @@ TEST(SettingsDialogs, AnyStoredValueOpensAndBadEntriesStoreNothing) {
   const int commands[] = {C::kMagnitudeLimit, C::kObjectSelection, C::kPlanets,  C::kSetColours,
                           C::kFieldSize,      C::kMaximumTrails,   C::kAnimationSpeed, C::kChartSetup,
                           C::kEnterLocalTime, C::kEnterUniversalTime, C::kEnterTimeStep,
-                          C::kCentreOnRaDec,  C::kCentreOnAltAz,   C::kByLatLong, C::kSetFieldOfView,
-                          C::kShowImagesSetup, C::kDefineOrbit};
+                          C::kCentreOnRaDec,  C::kCentreOnAzAlt,   C::kByLatLong, C::kSetFieldOfView,
+                          C::kShowImagesSetup, C::kDefineOrbits};
   const char* junk[] = {"", "nan", "1e999", "-", "abc", "99999999999999999999"};
   for (int command : commands) {
     ASSERT_TRUE(HasSettingsDialog(command)) << command;

@@ -107,14 +107,14 @@ class Lx200Session : public ::testing::Test {
 TEST_F(Lx200Session, EnablingChecksThePortAndTheTelescope) {
   TelescopeSession session(settings, host);
   host.portPath = "";
-  session.OnCommand(scope_cmd::kEnableLx200);
+  session.OnCommand(cmd::kEnableLx200);
   EXPECT_EQ(session.Mode(), TelescopeMode::kNone);
   ASSERT_EQ(host.warnings.size(), 1u);
   EXPECT_EQ(host.warnings[0], "Unable to open communication port!");
 
   host.portPath = mount.SlavePath();
   mount.SetFault(sim::Fault::kSilent);
-  session.OnCommand(scope_cmd::kEnableLx200);
+  session.OnCommand(cmd::kEnableLx200);
   EXPECT_EQ(session.Mode(), TelescopeMode::kNone);
   ASSERT_EQ(host.warnings.size(), 2u);
   EXPECT_EQ(host.warnings[1], "An error occurred when attempting to\n\rcommunicate with the LX200 telescope!");
@@ -122,7 +122,7 @@ TEST_F(Lx200Session, EnablingChecksThePortAndTheTelescope) {
   mount.SetFault(sim::Fault::kNone);
   settings.commPort = 7;  // any value but 1 is COM2
   settings.scopeUpdateDelay = 2;
-  session.OnCommand(scope_cmd::kEnableLx200);
+  session.OnCommand(cmd::kEnableLx200);
   EXPECT_EQ(session.Mode(), TelescopeMode::kLx200);
   EXPECT_EQ(host.openedPorts.back(), 7);
   EXPECT_EQ(session.PollInterval(), 500);
@@ -131,7 +131,7 @@ TEST_F(Lx200Session, EnablingChecksThePortAndTheTelescope) {
   EXPECT_TRUE(session.CenterScopeEnabled());
   EXPECT_TRUE(session.SyncEnabled());
 
-  session.OnCommand(scope_cmd::kEnableLx200);  // toggles off
+  session.OnCommand(cmd::kEnableLx200);  // toggles off
   EXPECT_EQ(session.Mode(), TelescopeMode::kNone);
   EXPECT_FALSE(host.coordinatesOpen);
   EXPECT_FALSE(session.CenterScopeEnabled());
@@ -140,7 +140,7 @@ TEST_F(Lx200Session, EnablingChecksThePortAndTheTelescope) {
 TEST_F(Lx200Session, PollReadsAtItsIntervalAndTrackingRecentresOnce) {
   settings.scopeUpdateDelay = 3;  // 1000 ms
   TelescopeSession session(settings, host);
-  session.OnCommand(scope_cmd::kEnableLx200);
+  session.OnCommand(cmd::kEnableLx200);
   ASSERT_EQ(session.Mode(), TelescopeMode::kLx200);
   host.centreRa = 5 * 2730;  // the chart shows 4 h .. 6 h, -10 .. +10 degrees
   host.centreDec = 0;
@@ -186,7 +186,7 @@ TEST_F(Lx200Session, PollReadsAtItsIntervalAndTrackingRecentresOnce) {
 TEST_F(Lx200Session, IdentifyButtons) {
   TelescopeSession session(settings, host);
   EXPECT_FALSE(session.CenterScope(1, 1));  // nothing enabled
-  session.OnCommand(scope_cmd::kEnableLx200);
+  session.OnCommand(cmd::kEnableLx200);
   EXPECT_TRUE(session.CenterScope(6.75, -16.7));
   EXPECT_NEAR(mount.TargetRaHours(), 6.75, 1e-9);
   mount.SetGotoAnswer('1');
@@ -207,12 +207,12 @@ TEST_F(Lx200Session, TimeSiteAndTheControlPanel) {
   settings.timeZone = 4;
   settings.daylightSaving = 1;
   TelescopeSession session(settings, host);
-  session.OnCommand(scope_cmd::kEnableLx200);
+  session.OnCommand(cmd::kEnableLx200);
   EXPECT_TRUE(host.panelOpen);
   EXPECT_EQ(ReceivedAtLeast(mount, 6), "\x06#:RC#");  // the panel opens at the Center rate
   mount.ClearReceived();
-  session.OnCommand(scope_cmd::kSetTime);
-  session.OnCommand(scope_cmd::kSetSite);
+  session.OnCommand(cmd::kSetScopeTime);
+  session.OnCommand(cmd::kSetScopeLocation);
   EXPECT_EQ(mount.Received(), "#:SL 20:00:00##:SC 12/16/26##:St +44\xDF" "36##:Sg 063\xDF" "36##:SG +03#");
   EXPECT_TRUE(host.warnings.empty());
 
@@ -230,7 +230,7 @@ TEST_F(Lx200Session, TimeSiteAndTheControlPanel) {
   session.ControlPanelButton(panel_id::kRateGuide, false);
   EXPECT_EQ(session.Panel().labels[0], "N");
   session.ControlPanelButton(panel_id::kEast, true);  // a pulse east: no rate first
-  session.OnCommand(scope_cmd::kEnableLx200);       // disabling closes the panel: all stop
+  session.OnCommand(cmd::kEnableLx200);       // disabling closes the panel: all stop
   EXPECT_FALSE(host.panelOpen);
   const std::string expected =
             "#:RC##:Mn#"                           // N starts at the Center rate
@@ -277,7 +277,7 @@ TEST(EncoderSession, AlignmentTestModeAndImproperStars) {
   settings.alignStar2Ra = settings.alignStar1Ra;
   settings.alignStar2Dec = settings.alignStar1Dec;
   host.altAlign = AltAlignChoice{AltAlignChoice::Result::kTwoStar, AltAlignChoice::Angle::kNinety};
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   EXPECT_EQ(session.Mode(), TelescopeMode::kNone);
   ASSERT_EQ(host.warnings.size(), 1u);
   EXPECT_EQ(host.warnings[0], "The encoder interface was \n\rimproperly aligned!");
@@ -287,7 +287,7 @@ TEST(EncoderSession, AlignmentTestModeAndImproperStars) {
   // Test Mode: no stars; the poll shows the raw axis angles.
   settings.encoderTestMode = 1;
   box.SetValues(-1000, -2000);  // counts 1000 and 0: reference at count 0
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   ASSERT_EQ(session.Mode(), TelescopeMode::kEncoder);
   EXPECT_EQ(session.Alignment().altZero, 0);
   host.tick += 1000;
@@ -296,16 +296,16 @@ TEST(EncoderSession, AlignmentTestModeAndImproperStars) {
   EXPECT_FALSE(session.SyncEnabled());  // two-star model
 
   // Disabled and enabled again: the alignment may be kept.
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   EXPECT_EQ(session.Mode(), TelescopeMode::kNone);
   host.altAlign = AltAlignChoice{};  // a new alignment would be cancelled
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   EXPECT_EQ(session.Mode(), TelescopeMode::kEncoder);
 
   // A silent box when enabling.
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   box.SetFault(sim::Fault::kSilent);
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   EXPECT_EQ(session.Mode(), TelescopeMode::kNone);
   EXPECT_EQ(host.warnings.back(), "An error occurred when attempting to\n\rcommunicate with the encoder interface!");
 }
@@ -325,7 +325,7 @@ TEST(EncoderSession, OneStarCenterScopePanelOpensOnThePollAndBeeps) {
   TelescopeSession session(settings, host);
   box.SetValues(-1000, -1000);  // counts 1000, 1000: phi 90, theta 90 at the reference
   host.altAlign = AltAlignChoice{AltAlignChoice::Result::kOneStar, AltAlignChoice::Angle::kNinety};
-  session.OnCommand(scope_cmd::kEnableEncoder);
+  session.OnCommand(cmd::kEnableEncoder);
   ASSERT_EQ(session.Mode(), TelescopeMode::kEncoder);
   EXPECT_EQ(host.recentres, 1);  // the chart went to alignment star 1
   EXPECT_EQ(host.centreRa, 6 * 2730);
@@ -342,10 +342,10 @@ TEST(EncoderSession, OneStarCenterScopePanelOpensOnThePollAndBeeps) {
   EXPECT_EQ(host.beeps, 1);
 
   // Selecting an alignment star needs an identified bright star.
-  session.OnCommand(scope_cmd::kAlignStar2);
+  session.OnCommand(cmd::kAlignStar2);
   EXPECT_EQ(host.warnings.back(), "You have not yet selected\n\ra Yale Bright Star!");
   session.SetIdentifiedBrightStar("Alpha Lyr (Vega) and a long tail", 18.6156, 38.7837);
-  session.OnCommand(scope_cmd::kAlignStar2);
+  session.OnCommand(cmd::kAlignStar2);
   EXPECT_EQ(settings.alignStar2Name.Text(), "Alpha Lyr (Vega) and a lo");
   EXPECT_DOUBLE_EQ(settings.alignStar2Ra, 18.6156);
 }

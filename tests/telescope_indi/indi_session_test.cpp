@@ -93,7 +93,7 @@ TEST(IndiSession, DrivesTheSimulatorLikeTheLx200Path) {
   host.server = IndiAddress{"127.0.0.1", server.Port(), "Telescope Simulator"};
   TelescopeSession session(settings, host);
 
-  ASSERT_TRUE(session.OnCommand(scope_cmd::kConnectIndi));
+  ASSERT_TRUE(session.OnCommand(cmd::kConnectIndi));
   ASSERT_EQ(session.Mode(), TelescopeMode::kIndi) << (host.warnings.empty() ? "" : host.warnings.back());
   EXPECT_TRUE(host.coordinatesOpen);
   EXPECT_TRUE(host.panelOpen);

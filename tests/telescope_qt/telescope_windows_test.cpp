@@ -89,7 +89,7 @@ class TelescopeWindows : public ::testing::Test {
 
 TEST_F(TelescopeWindows, CoordinatesWindowAndMarkerFollowThePoll) {
   mount.SetPosition(0.05, 0.5);
-  controller->OnCommand(scope_cmd::kEnableLx200);
+  controller->OnCommand(cmd::kEnableLx200);
   ASSERT_EQ(controller->Mode(), 1);
   ASSERT_NE(controller->CoordinatesWindow(), nullptr);
   EXPECT_TRUE(controller->CoordinatesWindow()->isVisible());
@@ -113,13 +113,13 @@ TEST_F(TelescopeWindows, CoordinatesWindowAndMarkerFollowThePoll) {
   EXPECT_NE(image.pixelColor(x + 20, y), QColor(Qt::black));  // on a tick
   EXPECT_EQ(image.pixelColor(x, y), QColor(Qt::black));       // the centre stays clear
 
-  controller->OnCommand(scope_cmd::kEnableLx200);
+  controller->OnCommand(cmd::kEnableLx200);
   EXPECT_EQ(controller->CoordinatesWindow(), nullptr);
   EXPECT_EQ(controller->ControlWindow(), nullptr);
 }
 
 TEST_F(TelescopeWindows, ControlPanelButtonsByIdAndBeeps) {
-  controller->OnCommand(scope_cmd::kEnableLx200);
+  controller->OnCommand(cmd::kEnableLx200);
   TelescopeControlWindow* panel = controller->ControlWindow();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->Control(panel_id::kRateCentre)->isChecked());
@@ -142,12 +142,12 @@ TEST_F(TelescopeWindows, ControlPanelButtonsByIdAndBeeps) {
 
 TEST_F(TelescopeWindows, FailuresShowTheirMessagesAndLeaveTheProgramUsable) {
   mount.SetFault(sim::Fault::kMalformed);
-  controller->OnCommand(scope_cmd::kEnableLx200);
+  controller->OnCommand(cmd::kEnableLx200);
   EXPECT_EQ(controller->Mode(), 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], std::string(kLx200CommErrorText));
   mount.SetFault(sim::Fault::kNone);
-  controller->OnCommand(scope_cmd::kEnableLx200);
+  controller->OnCommand(cmd::kEnableLx200);
   ASSERT_EQ(controller->Mode(), 1);
   mount.Stop();  // the adapter is pulled out
   EXPECT_FALSE(controller->CenterScope(1, 1));
@@ -155,7 +155,7 @@ TEST_F(TelescopeWindows, FailuresShowTheirMessagesAndLeaveTheProgramUsable) {
   BusyWait(150);
   controller->Poll();  // silently skipped
   EXPECT_EQ(messages.size(), 2u);
-  controller->OnCommand(scope_cmd::kEnableLx200);  // and it can be switched off
+  controller->OnCommand(cmd::kEnableLx200);  // and it can be switched off
   EXPECT_EQ(controller->Mode(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST_F(TelescopeWindows, SettingsDialogs) {
     g->accept();
     return d.result() == QDialog::Accepted;
   };
-  controller->OnCommand(scope_cmd::kGeneralSettings);
+  controller->OnCommand(cmd::kGeneralSettings);
   EXPECT_EQ(settings.scopeUpdateDelay, 3);
   EXPECT_EQ(settings.commPort, 1);
   EXPECT_EQ(chart.changes, 1);
@@ -194,7 +194,7 @@ TEST_F(TelescopeWindows, SettingsDialogs) {
     return d.result() == QDialog::Accepted;
   };
   controller->Session().Alignment().aligned = true;
-  controller->OnCommand(scope_cmd::kEncoderSettings);
+  controller->OnCommand(cmd::kEncoderSettings);
   EXPECT_EQ(settings.encoderAzResolution, 8192);
   EXPECT_EQ(settings.encoderAltResolution, 1024);
   EXPECT_EQ(settings.encoderTestMode, 1);
@@ -237,7 +237,7 @@ TEST(CenterScopePanel, BeepsUntilStarIsPressed) {
   std::vector<std::string> prompts;
   hooks.alignTelescope = [&](const std::string& name) { prompts.push_back(name); };
   box.SetValues(-1000, -1000);
-  controller.OnCommand(scope_cmd::kEnableEncoder);
+  controller.OnCommand(cmd::kEnableEncoder);
   ASSERT_EQ(controller.Mode(), 2);
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_TRUE(controller.SyncEnabled());

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   cli.AddExample("caelvista-compare data");
   if (const auto code = cli.ParseMain(argc, argv)) return *code;
   std::string why;
-  if (!cv::tool::CheckDataFolder(dataDir, why)) return cv::tool::Fail(cli.Name(), why);
+  if (!cv::CheckDataFolder(dataDir, why)) return cv::tool::Fail(cli.Name(), why);
   auto terms = cv::MakePlanetaryTerms();
   if (!cv::LoadPlanetaryTerms(*terms, dataDir))
     return cv::tool::Fail(cli.Name(), "no planetary series (PINDEX.CVA, PTERMS.CVA) in " + dataDir);

@@ -14,6 +14,7 @@
 #include "chart/body_positions.h"
 #include "common/instant_place.h"
 #include "places/orbit_file.h"
+#include "settings/engine_options.h"
 #include "settings/settings_file.h"
 #include "text/latin1.h"
 
@@ -117,8 +118,8 @@ bool ParseEphemArgs(const std::vector<std::string>& args, EphemRequest& request,
 
 bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
   s = DefaultSettings();
-  if (!r.settingsPath.empty() && !tool::ReadToolSettings(r.settingsPath, s, error)) return false;
-  tool::ApplyPlace(r.place, s);
+  if (!r.settingsPath.empty() && !ReadSessionSettings(r.settingsPath, s, error)) return false;
+  ApplyPlace(r.place, s);
   if (r.high) s.highAccuracy = 1;
   if (r.low) s.highAccuracy = 0;
   if (r.noNutation) s.nutation = 0;
@@ -229,7 +230,7 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
 bool RunEphem(const EphemRequest& r, std::string& json, std::string& error) {
   Settings s;
   if (!EphemSettings(r, s, error)) return false;
-  if (!r.dataDir.empty() && !tool::CheckDataFolder(r.dataDir, error)) return false;
+  if (!r.dataDir.empty() && !CheckDataFolder(r.dataDir, error)) return false;
   auto terms = MakePlanetaryTerms();
   LoadPlanetaryTerms(*terms, r.dataDir);  // without the series: low accuracy, as in the program
   const DateTime given = r.instant.time.value_or(DateTime{});

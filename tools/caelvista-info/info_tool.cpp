@@ -15,8 +15,8 @@
 #include "platform/image_file.h"
 #include "platform/qt_canvas.h"
 #include "text/angle_format.h"
+#include "session/sky_session.h"
 #include "text/latin1.h"
-#include "tool_chart.h"
 
 namespace cv {
 namespace {
@@ -57,25 +57,10 @@ std::string Shown(const std::string& latin1) {
   return o;
 }
 
-// What the search reads: the catalogues and their details.
-struct LoadedData {
-  DrawingCatalogues catalogues;
-  DetailCatalogues details;
-};
-
-bool LoadData(const std::string& dir, LoadedData& d, std::string& error) {
-  if (const char* failed = LoadDrawingCatalogues(dir, d.catalogues)) {
-    error = std::string("cannot read ") + failed + " in " + dir;
-    return false;
-  }
-  OpenDetailCatalogues(dir, d.details);
-  return true;
-}
-
 int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
-  if (!tool::CheckDataFolder(o.render.dataDir, error)) return 1;
-  LoadedData d;
-  if (!LoadData(o.render.dataDir, d, error)) return 1;
+  if (!CheckDataFolder(o.render.dataDir, error)) return 1;
+  SkyData d;
+  if (!LoadSearchCatalogues(o.render.dataDir, d, error)) return 1;
   const SearchCatalogues c{d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects,
                            &d.details};
   const SearchResult r = DatabaseSearch(o.query, c);
@@ -135,11 +120,8 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
 
 int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   const RenderOptions& ro = o.render;
-  ToolChart chart;
-  if (!LoadToolChart(ro, chart, error)) return 1;
-  DetailCatalogues details;
-  OpenDetailCatalogues(ro.dataDir, details);
-  if (!chart.saoOpen) CloseSaoDetail(details);
+  SkySession session;
+  if (!session.Load(SessionOf(ro), error)) return 1;
 
   QImage image(ro.width, ro.height, QImage::Format_RGB32);
   if (image.isNull()) {
@@ -148,7 +130,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   }
   image.fill(Qt::black);
   QtCanvas canvas(image);
-  ToolChartDrawing drawing(chart, canvas, image.width(), image.height());
+  ChartPicture drawing(session, canvas, image.width(), image.height());
   drawing.Redraw();
   if (!drawing.Steps(ro.steps, ro.stepMinutes, error)) return 1;
   canvas.Flush();
@@ -158,18 +140,8 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
     return 1;
   }
 
-  const ChartState& state = *chart.state;
-  IdentifySources src;
-  src.settings = &chart.S();
-  src.brightStars = chart.catalogues.brightStars;
-  src.deepSky = chart.catalogues.deepSkyObjects;
-  src.sao = chart.sao.get();
-  src.details = &details;
-  src.bodies = &state.bodies;
-  src.terms = chart.terms.get();
-  src.caches = chart.caches.get();
-  src.universalTime = state.universalTime;
-  src.localTime = state.localTime;
+  const ChartState& state = session.Chart();
+  const IdentifySources src = session.IdentifyFrom();
   const std::vector<int> candidates = CollectCandidates(state.table, o.x, o.y);
   if (candidates.empty()) {
     out = o.json ? JsonText(Json{{"candidates", Json::array()}}) : "no object within 3 pixels\n";

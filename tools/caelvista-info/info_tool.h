@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render_tool.h"
+#include "chart_options.h"
 
 namespace cv {
 

@@ -7,7 +7,7 @@
 #include "common/atomic_file.h"
 #include "platform/image_file.h"
 #include "platform/qt_canvas.h"
-#include "tool_chart.h"
+#include "session/sky_session.h"
 
 namespace cv {
 namespace {
@@ -71,8 +71,8 @@ bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& 
 
 int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   const RenderOptions& r = o.render;
-  ToolChart chart;
-  if (!LoadToolChart(r, chart, error)) return 1;
+  SkySession session;
+  if (!session.Load(SessionOf(r), error)) return 1;
 
   // The screen chart first: the page prints the view, positions, horizon and
   // trails the screen computed.
@@ -83,20 +83,20 @@ int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   }
   image.fill(Qt::black);
   QtCanvas canvas(image);
-  ToolChartDrawing drawing(chart, canvas, image.width(), image.height());
+  ChartPicture drawing(session, canvas, image.width(), image.height());
   drawing.Redraw();
   if (!drawing.Steps(r.steps, r.stepMinutes, error)) return 1;
   if (r.steps > 0) drawing.Redraw();
   canvas.Flush();
 
-  const PrintJob job{chart.S(), *chart.state, drawing.Catalogues(), chart.terms->planetaryTermsPresent};
+  const PrintJob job{session.S(), session.PageFrom()};
   if (!WriteChartPdf(o.page, job, error)) return 1;
   std::string reason;
   if (!r.out.empty() && !WriteImagePng(r.out, image, &reason)) {
     error = "cannot write " + r.out + ": " + reason;
     return 1;
   }
-  if (!r.objectsFile.empty() && !WriteDrawnObjects(r.objectsFile, chart.state->table, &reason)) {
+  if (!r.objectsFile.empty() && !WriteDrawnObjects(r.objectsFile, session.Chart().table, &reason)) {
     error = "cannot write " + r.objectsFile + ": " + reason;
     return 1;
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chart/ui/print_chart.h"
-#include "render_tool.h"
+#include "chart_options.h"
 #include "tool_cli.h"
 
 namespace cv {

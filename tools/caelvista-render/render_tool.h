@@ -8,40 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/datetime.h"
-#include "tool_cli.h"
+#include "chart_options.h"
 
 namespace cv {
-
-struct RenderOptions {
-  std::string out;             // PNG file (may be empty when framesDir is set)
-  int width = 1280, height = 800;
-  std::string settingsFile;    // empty: the default settings
-  std::string dataDir = ".";
-  std::optional<DateTime> utc;    // chart time given as universal time
-  std::optional<DateTime> local;  // or as local time
-  tool::InstantArg instant;    // --utc / --local as parsed; copied into utc or local
-  tool::PlaceArgs place;       // --lat --lon-west --tz --dst over the settings' place
-  std::string objectsFile;     // drawn-object table, TSV
-  int steps = 0;               // animation steps before the final drawing
-  int stepMinutes = 60;        // length of one step
-  std::string framesDir;       // time-lapse: frame-0001.png ... one per step, in this folder
-  std::string pdf;             // --pdf: handed over to caelvista-render-pdf before parsing
-};
-
-// Upper limit of --steps.
-inline constexpr int kMaxRenderSteps = 10000;
-
-// Upper limit of --size, each side.
-inline constexpr int kMaxRenderSide = 16384;
-
-// The tool's options, read into `options` when `cli` parses.
-void DefineRenderOptions(tool::Cli& cli, RenderOptions& options);
-// The options of the chart itself (--size, --utc/--local, the place,
-// --settings, --data), and of the animation (--steps, --step-minutes), for
-// the tools that draw the chart as this one does.
-void DefineChartOptions(tool::Cli& cli, RenderOptions& options);
-void DefineStepOptions(tool::Cli& cli, RenderOptions& options);
 
 // Parses the command line (without the program name) as the tool does. On a
 // refusal (or --help) returns false with a one-line message in `error`.

@@ -23,7 +23,7 @@ void Error(const std::string& message) { cv::tool::Fail(kTool, message); }
 
 bool Load(const std::string& path, cv::Settings& s) {
   std::string why;
-  if (cv::tool::ReadToolSettings(path, s, why)) return true;
+  if (cv::ReadSessionSettings(path, s, why)) return true;
   Error(why);
   return false;
 }

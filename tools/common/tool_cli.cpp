@@ -3,11 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
-#include <system_error>
 
 #include "common/instant_place.h"
-#include "settings/settings_file.h"
 
 #ifndef CAELVISTA_VERSION
 #define CAELVISTA_VERSION "0.1"
@@ -441,27 +438,6 @@ const char* Version() { return CAELVISTA_VERSION; }
 int Fail(const std::string& toolName, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", toolName.c_str(), OneLine(message).c_str());
   return 1;
-}
-
-void ApplyPlace(const PlaceArgs& place, Settings& s) {
-  if (place.latitude) s.latitude = *place.latitude;
-  if (place.longitudeWest) s.longitude = *place.longitudeWest;
-  if (place.timeZone) s.timeZone = *place.timeZone;
-  if (place.daylightSaving) s.daylightSaving = 1;
-}
-
-bool ReadToolSettings(const std::string& path, Settings& out, std::string& error) {
-  const SettingsReadResult r = ReadSettingsFile(path, out);
-  if (r == SettingsReadResult::kOk) return true;
-  error = path + ": not a usable settings file: it " + DescribeSettingsReadResult(r);
-  return false;
-}
-
-bool CheckDataFolder(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir.empty() ? "." : dir, ec)) return true;
-  error = "data folder " + dir + " not found";
-  return false;
 }
 
 }  // namespace cv::tool

@@ -27,8 +27,9 @@
 //
 // Put the option definitions in a function of the tool's library
 // (DefineXOptions(Cli&, XOptions&)) so tests and the fuzz target parse the
-// same way main does. Settings files are read with ReadToolSettings, which
-// gives the reasons `caelvista-settings dump` gives.
+// same way main does. Settings files are read with ReadSessionSettings
+// (session/session_description.h), which gives the reasons
+// `caelvista-settings dump` gives.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "common/datetime.h"
+#include "session/session_description.h"
 #include "settings/settings.h"
 
 namespace cv::tool {
@@ -48,17 +50,9 @@ struct InstantArg {
   bool isLocal = false;
 };
 
-// --lat, --lon-west, --tz, --dst: each only when given.
-struct PlaceArgs {
-  std::optional<double> latitude;       // degrees north
-  std::optional<double> longitudeWest;  // degrees west
-  std::optional<double> timeZone;       // hours west
-  bool daylightSaving = false;
-  bool HasPosition() const { return latitude.has_value() && longitudeWest.has_value(); }
-};
-
-// The place options given override the settings' observer fields.
-void ApplyPlace(const PlaceArgs& place, Settings& settings);
+// --lat, --lon-west, --tz, --dst: each only when given; ApplyPlace writes
+// them over the settings' observer fields.
+using PlaceArgs = PlaceOverride;
 
 // What a parse came to: go on with the work, or stop with `exitCode` after
 // printing `text` (help or version to stdout, a usage error to stderr).
@@ -149,13 +143,5 @@ const char* Version();
 // Prints "<tool>: <message>" as one line on stderr (line breaks in the
 // message become spaces) and returns 1.
 int Fail(const std::string& toolName, const std::string& message);
-
-// Reads a settings file; on a refusal returns false with the reason as
-// `caelvista-settings dump` gives it ("FILE: not a usable settings file: it
-// is shorter than 6045 bytes").
-bool ReadToolSettings(const std::string& path, Settings& out, std::string& error);
-
-// False with "data folder DIR not found" when `dir` is not a folder.
-bool CheckDataFolder(const std::string& dir, std::string& error);
 
 }  // namespace cv::tool

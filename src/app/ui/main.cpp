@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) probes.screenHeight = screen->size().height();
   if (const auto kb = cv::ReadFreeMemoryKb()) probes.freeMemoryKb = *kb;
 
-  auto settings = std::make_unique<cv::SettingsState>();
+  auto session = std::make_unique<cv::SkySession>();
   auto data = std::make_unique<cv::ProgramData>();
-  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *settings, *data, messages)) return 0;
+  if (!cv::RunStartup(resources->texts, probes, currentDir, args, *session, *data, messages)) return 0;
   stage("data");
 
   fontConfiguration.join();
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
-    cv::MainWindow window(*resources, *settings, *data);
+    cv::MainWindow window(*resources, *session, *data);
     stage("window");
     // For the start-up benchmark: report the first chart on the screen and end.
     if (std::getenv("CAELVISTA_REPORT_FIRST_CHART")) {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,20 +24,21 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/command_ids.h"
 #include "app/list_select.h"
-#include "objinfo/image_files.h"
-#include "platform/large_image.h"
-#include "objinfo/ui/centre_dialogs.h"
-#include "objinfo/ui/info_window.h"
-#include "objinfo/ui/settings_dialog.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
 #include "chart/ui/print_chart.h"
+#include "common/command_ids.h"
+#include "objinfo/image_files.h"
+#include "objinfo/ui/centre_dialogs.h"
+#include "objinfo/ui/info_window.h"
+#include "objinfo/ui/settings_dialog.h"
+#include "platform/large_image.h"
 #include "platform/qt_canvas.h"
+#include "settings/engine_options.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -255,20 +257,7 @@ void ChartArea::mouseMoveEvent(QMouseEvent* e) {
 class MainIdentifyHost final : public IdentifyHost {
  public:
   explicit MainIdentifyHost(MainWindow& w) : w_(w) {}
-  IdentifySources Sources() override {
-    IdentifySources s;
-    s.settings = &w_.settings_.settings;
-    s.brightStars = w_.data_.catalogues.brightStars;
-    s.deepSky = w_.data_.catalogues.deepSkyObjects;
-    s.sao = w_.data_.extendedStars ? w_.data_.sao.get() : nullptr;
-    s.details = &w_.data_.details;
-    s.bodies = &w_.chart_->bodies;
-    s.terms = w_.data_.planetaryTermsPresent ? w_.data_.terms.get() : nullptr;
-    s.caches = w_.data_.caches.get();
-    s.universalTime = w_.chart_->universalTime;
-    s.localTime = w_.chart_->localTime;
-    return s;
-  }
+  IdentifySources Sources() override { return w_.session_.IdentifyFrom(); }
   const DrawnObjectTable& DrawnObjects() override { return w_.chart_->table; }
   IdentifyShared& Shared() override {
     w_.identifyShared_.imageViewerAvailable = w_.data_.imageViewerAvailable;
@@ -306,22 +295,20 @@ class MainIdentifyHost final : public IdentifyHost {
   MainWindow& w_;
 };
 
-MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
+MainWindow::MainWindow(const AppResources& resources, SkySession& session, ProgramData& data,
                        MessageSink& messages)
-    : resources_(resources), settings_(settings), data_(data), messages_(messages),
-      chart_(std::make_unique<ChartState>()) {
+    : resources_(resources), session_(session), settings_(session.State()), data_(data), messages_(messages),
+      chart_(&session.Chart()) {
   setObjectName(QStringLiteral("MainWindow"));
   // The program sets the icon once for all its windows; a window made on its
   // own (tests, tools) takes it here.
   if (QApplication::windowIcon().isNull()) setWindowIcon(QIcon(QStringLiteral(":/resources/caelvista.xpm")));
-  engine_ = std::make_unique<BodyEngine>(BodyEngine{*data_.terms, *data_.caches});
   identifyHost_ = std::make_unique<MainIdentifyHost>(*this);
-  catalogues_ = ChartCatalogues::From(data_.catalogues, data_.extendedStars ? data_.sao.get() : nullptr);
   freeMemory_ = [] { return ReadFreeMemoryKb(); };
   clock_ = [] { return SystemDateTime(); };
   context_ = std::make_unique<CommandContext>(CommandContext{settings_, *chart_, timerState_});
-  context_->engine = engine_.get();
-  context_->planetaryTermsPresent = data_.planetaryTermsPresent;
+  context_->engine = &session_.Engine();
+  context_->planetaryTermsPresent = session_.PlanetaryTermsPresent();
   context_->locationFile = data_.dataFilePaths.empty() ? std::string("LOCATION.CVA") : data_.dataFilePaths[0];
   context_->currentDir = data_.dataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(data_.dataFolder);
 
@@ -370,8 +357,13 @@ MainWindow::~MainWindow() {
   delete crossCursor_;
   delete solarCursor_;
   RestoreSystemColours(chart_->colours, &palette_);
-  CloseSaoCatalogue(*data_.sao);
-  data_.details = DetailCatalogues{};
+  CloseSaoCatalogue(*session_.Data().sao);
+  session_.Data().details = DetailCatalogues{};
+}
+
+QPrinter& MainWindow::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
 }
 
 QAction* MainWindow::Action(int id) const {
@@ -701,17 +693,18 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
       break;
     case Subsystem::kInfoDialogs:
       if (HasInfoDialog(commandId)) {
-        RunInfoDialog(commandId, settings_.settings, data_.planetaryTermsPresent ? data_.terms.get() : nullptr,
-                      data_.caches.get(), chart_->universalTime, chart_->localTime, this);
+        RunInfoDialog(commandId, settings_.settings,
+                      session_.PlanetaryTermsPresent() ? session_.Data().terms.get() : nullptr,
+                      session_.Data().caches.get(), chart_->universalTime, chart_->localTime, this);
         return true;
       }
       break;
     case Subsystem::kPrinting:
-      if (commandId == cmd::kPrinterSetup) return RunPrinterSetup(this);
+      if (commandId == cmd::kPrinterSetup) return RunPrinterSetup(this, Printer());
       if (commandId == cmd::kPrintChart) {
         // The page prints what the screen last computed; nothing is recomputed.
-        const PrintJob job{settings_.settings, *chart_, catalogues_, data_.terms->planetaryTermsPresent};
-        return RunPrintChart(this, job);
+        const PrintJob job{settings_.settings, session_.PageFrom()};
+        return RunPrintChart(this, Printer(), job);
       }
       // Chart Setup: the values of the printed page.
       if (HasSettingsDialogCommand(commandId))
@@ -738,7 +731,7 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
 
 bool MainWindow::ProjectToChart(std::int32_t ra, std::int32_t dec, int& x, int& y) {
   const PixelRect rect = ChartRect();
-  const ChartView view = MakeChartView(rect, settings_.settings);
+  const ChartView view = MakeChartView(rect, settings_.settings, session_.Data().sines);
   return ProjectPoint(view, ra, dec, x, y) && rect.Contains(x, y);
 }
 
@@ -769,7 +762,7 @@ bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
   if (entryNumber < 1 || entryNumber > static_cast<int>(kOrbitCount)) return false;
   auto copy = std::make_unique<Settings>(settings_.settings);
   copy->orbits[entryNumber - 1] = entry;
-  SettingsDialog dialog(DialogCommand::kDefineOrbit, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
+  SettingsDialog dialog(cmd::kDefineOrbits, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
                         this);
   if (dialog.exec() != QDialog::Accepted) return false;
   entry = dialog.Result().orbits[entryNumber - 1];
@@ -778,12 +771,13 @@ bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
 
 std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
   std::optional<SearchTarget> target;
-  if (commandId == CentreCommand::kDatabaseSearch) {
-    const SearchCatalogues c{data_.catalogues.labels, data_.catalogues.brightStars,
-                             data_.catalogues.deepSkyObjects, &data_.details};
+  if (commandId == cmd::kDatabaseSearch) {
+    SkyData& sky = session_.Data();
+    const SearchCatalogues c{sky.catalogues.labels, sky.catalogues.brightStars,
+                             sky.catalogues.deepSkyObjects, &sky.details};
     target = RunDatabaseSearch(c, this);
   } else {
-    target = RunCentreList(commandId, data_.catalogues.labels, this);
+    target = RunCentreList(commandId, session_.Data().catalogues.labels, this);
   }
   if (!target) return std::nullopt;
   return CentreTarget{target->ra / 2730.0, target->dec / 364.0, target->mark};
@@ -872,7 +866,7 @@ void MainWindow::SettingsRestored() {
 
 void MainWindow::DoPaint(DrawingMode mode, bool centreMark) {
   if (!client_) return;
-  ::cv::PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), centreMark, &palette_);
+  session_.Paint(*this, mode, centreMark, &palette_);
   client_->update();
 }
 
@@ -884,7 +878,7 @@ void MainWindow::CentreAtPoint(int x, int y, double fieldSize) {
   Settings& s = settings_.settings;
   const PixelRect rect = ChartRect();
   if (s.viewFrozen || x < rect.left) return;
-  const ChartView view = MakeChartView(rect, s);
+  const ChartView view = MakeChartView(rect, s, session_.Data().sines);
   std::int32_t ra = 0, dec = 0;
   UnprojectPoint(view, x, y, true, ra, dec);
   s.centreRa = static_cast<std::uint16_t>(((ra % 65520) + 65520) % 65520);
@@ -905,7 +899,7 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
     redrawBranch = true;
   }
   inPaint_ = true;
-  ::cv::PaintChart(mode, *this, settings_.settings, *chart_, catalogues_, engine_.get(), false, &palette_);
+  session_.Paint(*this, mode, false, &palette_);
   inPaint_ = false;
   chart_->redrawDue = false;
   if (redrawBranch) chart_->colours.systemColoursChanged = false;
@@ -1065,7 +1059,7 @@ void MainWindow::RightUp(int x, int y) {
     return;
   }
   if (!InChartArea(rect, x0, y0) || !InChartArea(rect, x, y) || s.viewFrozen) return;
-  const ChartView view = MakeChartView(rect, s);
+  const ChartView view = MakeChartView(rect, s, session_.Data().sines);
   std::int32_t ra0 = 0, dec0 = 0, ra1 = 0, dec1 = 0;
   UnprojectPoint(view, x0, y0, true, ra0, dec0);
   UnprojectPoint(view, x, y, true, ra1, dec1);

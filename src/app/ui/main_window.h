@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "chart/render_chart.h"
 #include "objinfo/ui/identify_window.h"
+#include "session/sky_session.h"
 #include "settings/settings_state.h"
 #include "telescope/ui/telescope_controller.h"
 
@@ -30,6 +31,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QPrinter;
 class QScrollBar;
 class QWidget;
 
@@ -84,7 +86,8 @@ class ChartArea;
 class MainWindow final : public QMainWindow, public ChartWindow, public CommandHost, private TelescopeChart {
   Q_OBJECT
  public:
-  MainWindow(const AppResources& resources, SettingsState& settings, ProgramData& data,
+  // The window draws and drives `session`, loaded by RunStartup.
+  MainWindow(const AppResources& resources, SkySession& session, ProgramData& data,
              MessageSink& messages = DefaultMessageSink());
   ~MainWindow() override;
 
@@ -236,19 +239,21 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   QRect ClientRectGlobal() override;
 
   const AppResources& resources_;
-  SettingsState& settings_;
+  SkySession& session_;
+  SettingsState& settings_;  // the session's
   ProgramData& data_;
   MessageSink& messages_;
   PanelGeometry geometry_;
-  std::unique_ptr<ChartState> chart_;
+  ChartState* chart_;  // the session's
   TimerState timerState_;
   std::unique_ptr<CommandContext> context_;
   MenuState menuState_;
   ChartStatus lastStatus_;
   std::function<std::optional<std::string>(FileDialogKind)> fileChooser_;
-  std::unique_ptr<BodyEngine> engine_;
-  ChartCatalogues catalogues_;
   PaletteColourSwitch palette_;
+  // The printer chosen in Printer Setup, kept for Print Chart (made on first use).
+  std::unique_ptr<QPrinter> printer_;
+  QPrinter& Printer();
 
   ChartArea* client_ = nullptr;
   std::map<int, QAction*> actions_;

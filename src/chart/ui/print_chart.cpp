@@ -65,11 +65,6 @@ std::string FolderProblem(const QString& path) {
 
 }  // namespace
 
-QPrinter& SharedPrinter() {
-  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-  return *printer;
-}
-
 QFont PageFont(int logPixelsY) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(std::max(1, NearestInt(10.0 / 72.0 * std::max(1, logPixelsY))));
@@ -114,8 +109,7 @@ PrintStatus PrintPageOn(QPrinter& printer, const PrintJob& job,
   {
     QtCanvas canvas(printer);
     canvas.SetFont(font);
-    const PageSources sources{job.state, job.catalogues, job.planetaryTermsPresent};
-    page = PrintChartPage(canvas, device, job.settings, sources, [&] {
+    page = PrintChartPage(canvas, device, job.settings, job.sources, [&] {
       if (printer.printerState() == QPrinter::Error) return true;
       return cancelled && cancelled();
     });
@@ -203,8 +197,7 @@ bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& er
   return true;
 }
 
-bool RunPrintChart(QWidget* parent, const PrintJob& job) {
-  QPrinter& printer = SharedPrinter();
+bool RunPrintChart(QWidget* parent, QPrinter& printer, const PrintJob& job) {
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(QStringLiteral("Print Chart"));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -229,8 +222,7 @@ bool RunPrintChart(QWidget* parent, const PrintJob& job) {
   return status == PrintStatus::kPrinted;
 }
 
-bool RunPrinterSetup(QWidget* parent) {
-  QPrinter& printer = SharedPrinter();
+bool RunPrinterSetup(QWidget* parent, QPrinter& printer) {
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

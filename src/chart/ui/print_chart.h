@@ -18,14 +18,8 @@ namespace cv {
 // the screen last computed.
 struct PrintJob {
   const Settings& settings;
-  const ChartState& state;
-  const ChartCatalogues& catalogues;
-  bool planetaryTermsPresent = false;
+  PageSources sources;
 };
-
-// The program's one printer object (created on first use): the printer and
-// paper chosen in Printer Setup are kept here for Print Chart.
-QPrinter& SharedPrinter();
 
 // The font of the page's texts: 10 points at the printer's resolution.
 QFont PageFont(int logPixelsY);
@@ -65,14 +59,14 @@ bool KnownPaper(const std::string& name);
 // missing or read-only folder, an unknown paper, a page without room.
 bool WriteChartPdf(const PdfPageOptions& options, const PrintJob& job, std::string& error);
 
-// Print Chart: the print dialog on the program's printer (printer, copies;
+// Print Chart: the print dialog on the window's printer (printer, copies;
 // no page range), then the page with a cancellable progress window. Failures
 // are shown in a "CVA Error" message box. True when the page was printed.
-bool RunPrintChart(QWidget* parent, const PrintJob& job);
+bool RunPrintChart(QWidget* parent, QPrinter& printer, const PrintJob& job);
 
-// Printer Setup: the printer dialog of the program's printer, where the
-// printer, its paper and orientation are chosen for later printing. True
-// when accepted.
-bool RunPrinterSetup(QWidget* parent);
+// Printer Setup: the printer dialog of the window's printer, where the
+// printer, its paper and orientation are chosen for later printing (the
+// window keeps the printer for Print Chart). True when accepted.
+bool RunPrinterSetup(QWidget* parent, QPrinter& printer);
 
 }  // namespace cv

@@ -12,11 +12,11 @@ namespace cv {
 
 std::optional<ListDialogSpec> CentreListSpec(int c, std::span<const LabelRecord> labels) {
   switch (c) {
-    case CentreCommand::kConstellation:
+    case cmd::kCentreOnConstellation:
       return ListDialogSpec{"CENTERONCONSTELLATION", "Center on Constellation", ConstellationItems(labels), "", true};
-    case CentreCommand::kBrightStar:
+    case cmd::kCentreOnBrightStar:
       return ListDialogSpec{"CENTERONBRIGHTSTAR", "Center on Bright Star", BrightStarItems(labels), "", true};
-    case CentreCommand::kMessier:
+    case cmd::kCentreOnMessier:
       return ListDialogSpec{"CENTERONMESSIEROBJECT", "Center on Messier Object", MessierItems(labels), "", true};
     default: return std::nullopt;
   }
@@ -27,8 +27,8 @@ std::optional<SearchTarget> RunCentreList(int c, std::span<const LabelRecord> la
   if (!form) return std::nullopt;
   const std::optional<std::string> choice = RunListSelectDialog(*form, parent);
   if (!choice || choice->empty()) return std::nullopt;
-  if (c == CentreCommand::kConstellation) return ConstellationChoice(labels, *choice);
-  if (c == CentreCommand::kBrightStar) return BrightStarChoice(labels, *choice);
+  if (c == cmd::kCentreOnConstellation) return ConstellationChoice(labels, *choice);
+  if (c == cmd::kCentreOnBrightStar) return BrightStarChoice(labels, *choice);
   return MessierChoice(labels, *choice);
 }
 

@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "app/list_select.h"
+#include "common/command_ids.h"
 #include "objinfo/database_search.h"
 
 namespace cv {
-
-// Command ids of the centre-on commands served here.
-namespace CentreCommand {
-inline constexpr int kConstellation = 143;
-inline constexpr int kBrightStar = 144;
-inline constexpr int kMessier = 145;
-inline constexpr int kDatabaseSearch = 148;
-}  // namespace CentreCommand
 
 // What the list dialog of command 143, 144 or 145 shows (nothing for other
 // ids): the names sorted, none selected.

@@ -31,7 +31,7 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
     : QDialog(parent), command_(command), context_(context), original_(settings), result_(settings) {
   beep = [] { QApplication::beep(); };
   const std::optional<DialogSpec> found =
-      command == DialogCommand::kDefineOrbit
+      command == cmd::kDefineOrbits
           ? std::optional<DialogSpec>(OrbitDialogSpec(
                 settings.orbits[context.orbitEntry >= 1 && context.orbitEntry <= 50 ? context.orbitEntry - 1 : 0]
                     .isAsteroid == 1))
@@ -87,7 +87,7 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
         auto* s = new QScrollBar(Qt::Horizontal, this);
         s->setRange(c.group, c.maximum);
         s->setSingleStep(1);
-        s->setPageStep(command == DialogCommand::kSetColours ? 32 : 10);
+        s->setPageStep(command == cmd::kSetColours ? 32 : 10);
         s->setMinimumWidth(200);
         s->setValue(values.positions.count(c.id) ? values.positions.at(c.id) : c.group);
         const int id = c.id;
@@ -110,7 +110,7 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
     w->setObjectName(QString::number(c.id));
     w->setProperty("controlId", c.id);
     controls_[c.id] = w;
-    if (command == DialogCommand::kPlanets) {  // one planet a row
+    if (command == cmd::kPlanets) {  // one planet a row
       grid->addWidget(w, index / 4, index % 4);
     } else if (besideLabel) {
       grid->addWidget(w, row++, 1);
@@ -120,7 +120,7 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
     besideLabel = false;
     ++index;
   }
-  if (command == DialogCommand::kSetColours) {
+  if (command == cmd::kSetColours) {
     for (int id = 107; id <= 110; ++id)
       if (auto* b = qobject_cast<QRadioButton*>(controls_[id]))
         connect(b, &QRadioButton::toggled, this, [this, id](bool on) {
@@ -133,7 +133,7 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
     outer->addWidget(sample_, 0, Qt::AlignRight);
     ShowColourItem();
   }
-  if (command == DialogCommand::kDefineOrbit) {
+  if (command == cmd::kDefineOrbits) {
     if (auto* b = qobject_cast<QRadioButton*>(controls_[37]))
       connect(b, &QRadioButton::toggled, this, [this](bool on) { Relabel(on); });
   }
@@ -152,12 +152,12 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
 }
 
 void SettingsDialog::ScrollBarMoved(int id, int value) {
-  if (command_ == DialogCommand::kMagnitudeLimit) {
+  if (command_ == cmd::kMagnitudeLimit) {
     if (auto* l = qobject_cast<QLabel*>(controls_[id == 3 ? 5 : 6]))
       l->setText(QString::number(value / 10.0, 'f', 1));
     return;
   }
-  if (command_ == DialogCommand::kSetColours) {
+  if (command_ == cmd::kSetColours) {
     if (id == 101) colours_.red = value;
     if (id == 102) colours_.green = value;
     if (id == 103) colours_.blue = value;
@@ -213,7 +213,7 @@ DialogValues SettingsDialog::Collect() const {
 
 bool SettingsDialog::TryAccept() {
   Settings s = original_;
-  if (command_ == DialogCommand::kSetColours) {
+  if (command_ == cmd::kSetColours) {
     StoreColourEditor(colours_, s);
     failedControl_ = 0;
   } else {
@@ -240,10 +240,10 @@ bool RunSettingsDialog(int commandId, SettingsState& state, SettingsHost& host, 
   SettingsDialog dialog(commandId, state.settings, context, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   const bool timeEntry =
-      commandId == DialogCommand::kEnterLocalTime || commandId == DialogCommand::kEnterUniversalTime;
+      commandId == cmd::kEnterLocalTime || commandId == cmd::kEnterUniversalTime;
   if (!timeEntry) SaveUndo(state, host);
   state.settings = dialog.Result();
-  if (commandId != DialogCommand::kFieldSize) MarkSettingsChanged(state);
+  if (commandId != cmd::kFieldSize) MarkSettingsChanged(state);
   return true;
 }
 

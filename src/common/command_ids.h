@@ -1,7 +1,9 @@
-// The numeric ids of the program's commands: menu items (menu resource 100),
-// accelerators (resource 101) and the status panel's buttons. Panel buttons
-// have their own id space (178 is both the Stars button and Lock On Current
-// Azim/Alt), so they arrive through OnPanelButton, never OnCommand.
+// The numeric ids of the program's commands, the one list every room uses
+// (the settings dialogs, the centre-on lists, the telescope and the window):
+// menu items (menu resource 100), accelerators (resource 101) and the status
+// panel's buttons. Panel buttons have their own id space (178 is both the
+// Stars button and Lock On Current Azim/Alt), so they arrive through
+// OnPanelButton, never OnCommand.
 #pragma once
 
 namespace cv::cmd {
