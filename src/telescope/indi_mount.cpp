@@ -69,7 +69,8 @@ std::string_view IndiStateName(IndiState s) {
 std::string IndiActivityText(const IndiMountStatus& s) {
   if (s.link != IndiLink::kDevice) return s.error;
   if (s.coordState == IndiState::kAlert) return "Alert" + (s.lastMessage.empty() ? "" : ": " + s.lastMessage);
-  if (s.parkState == IndiState::kBusy) return s.parked ? "Unparking" : "Parking";
+  // While the mount moves, the switch it was given is already on.
+  if (s.parkState == IndiState::kBusy) return s.parked ? "Parking" : "Unparking";
   if (s.parked) return "Parked";
   if (s.coordState == IndiState::kBusy) return "Slewing";
   if (s.motionState == IndiState::kBusy) return "Moving";

@@ -60,7 +60,8 @@ struct IndiMountStatus {
   IndiState coordState = IndiState::kIdle;
   std::uint64_t positionUpdates = 0;  // counts the position reports
 
-  bool canPark = false, parked = false;
+  bool canPark = false;
+  bool parked = false;  // the PARK switch is on: parked, or parking while parkState is Busy
   IndiState parkState = IndiState::kIdle;
   bool canTrack = false, tracking = false;
   bool canMove = false;

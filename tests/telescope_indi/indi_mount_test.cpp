@@ -143,6 +143,8 @@ TEST_F(IndiMountTest, GoToSyncAbortParkOnTheSimulator) {
   // Park, then unpark.
   ASSERT_TRUE(mount.Status().canPark);
   ASSERT_TRUE(mount.Park(true, error)) << error;
+  EXPECT_TRUE(mount.WaitFor([](const IndiMountStatus& s) { return IndiActivityText(s) == "Parking"; }, 3000))
+      << IndiActivityText(mount.Status());
   EXPECT_TRUE(mount.WaitFor(
       [](const IndiMountStatus& s) { return s.parked && s.parkState != IndiState::kBusy; }, 90000))
       << IndiActivityText(mount.Status());

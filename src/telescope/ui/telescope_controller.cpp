@@ -101,6 +101,9 @@ void TelescopeController::ShowCoordinatesWindow(bool open) {
     if (!closingByProgram_) session_->CoordinatesClosedByUser();
   });
   coordinates_->SetLines("RA:", "Dec:");
+  // An INDI mount's two status lines are there from the start, so the
+  // window is placed at its full height.
+  if (session_->Mode() == TelescopeMode::kIndi) coordinates_->SetStatus(" ", " ");
   PlaceBottomLeft(coordinates_);
   coordinates_->show();
 }
@@ -143,7 +146,7 @@ std::unique_ptr<IndiMount> TelescopeController::RunIndiConnect(IndiAddress& addr
 }
 
 void TelescopeController::SetMountStatus(const std::string& activity, const std::string& message) {
-  if (coordinates_) coordinates_->SetStatus(activity, message);
+  if (coordinates_) coordinates_->SetStatus(activity, message.empty() ? " " : message);
   if (control_) control_->ShowMount(session_->MountStatus(), activity);
 }
 
