@@ -1,10 +1,12 @@
 #include "planning/list_resolve.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "chart/body_positions.h"
 #include "common/sky_codes.h"
+#include "objinfo/detail_catalogs.h"
 #include "text/latin1.h"
 #include "text/text_utils.h"
 
@@ -36,6 +38,28 @@ double DeepSkyMagnitudeOrNan(const DeepSkyRecord& r) {
 }
 
 }  // namespace
+
+DeepSkyNameIndex BuildDeepSkyNameIndex(DetailCatalogues& details, std::size_t records) {
+  DeepSkyNameIndex index;
+  records = std::min(records, kDeepSkyDetailCount);
+  for (std::size_t n = 0; n < records; ++n) {
+    DeepSkyDetail d;
+    if (!ReadDeepSkyDetail(details, static_cast<std::int32_t>(n), d)) continue;
+    const int i = static_cast<int>(n);
+    const std::string others = SqueezeUpper(d.otherNames.Text());
+    index.equal.try_emplace(SqueezeUpper(d.name.Text()), i);
+    index.equal.try_emplace(others, i);
+    if (others.find(',') == std::string::npos) continue;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = others.find(',', start);
+      index.listed.try_emplace(others.substr(start, end == std::string::npos ? std::string::npos : end - start), i);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return index;
+}
 
 const char* DeepSkyTypeWord(std::uint8_t category) {
   switch (category) {
@@ -97,7 +121,30 @@ std::optional<SkyTarget> ResolveListName(const NameSources& sources, std::string
   }
 
   const SearchCatalogues& c = sources.catalogues;
-  const SearchResult r = DatabaseSearch(text, c);
+  // With the deep-sky index the search runs without its last step, the
+  // deep-sky scan, whose answer the index holds.
+  DetailCatalogues* details = c.details;
+  const bool indexed = sources.deepSkyIndex && details && details->deepSkyDetailOpen;
+  if (indexed) details->deepSkyDetailOpen = false;
+  SearchResult r = DatabaseSearch(text, c);
+  if (indexed) {
+    details->deepSkyDetailOpen = true;
+    const std::string query = SqueezeUpper(std::string_view(text).substr(0, kSearchInputRoom));
+    const auto& equal = sources.deepSkyIndex->equal;
+    const auto& listed = sources.deepSkyIndex->listed;
+    if (!r.found && !query.empty()) {
+      int n = -1;
+      if (const auto it = equal.find(query); it != equal.end())
+        n = it->second;
+      else if (const auto jt = listed.find(query); jt != listed.end())
+        n = jt->second;
+      if (n >= 0 && n < static_cast<int>(c.deepSky.size())) {
+        r.found = true;
+        r.step = SearchStep::kDeepSkyName;
+        r.index = n;
+      }
+    }
+  }
   if (!r.found || r.index < 0) return std::nullopt;
   const auto index = static_cast<std::size_t>(r.index);
   switch (r.step) {

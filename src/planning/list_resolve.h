@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "objinfo/database_search.h"
 #include "planning/sky_target.h"
@@ -16,7 +18,21 @@ namespace cv {
 struct NameSources {
   SearchCatalogues catalogues;         // labels, bright stars, deep-sky objects, details
   std::span<const OrbitEntry> orbits;  // the settings' entries and any imported ones
+  // The deep-sky step's answers read once (DeepSkyNameIndex), for long
+  // lists: the search then skips its scan of the detail file per name.
+  // Null: every search scans.
+  const struct DeepSkyNameIndex* deepSkyIndex = nullptr;
 };
+
+// What the deep-sky step of the database search answers, for every text it
+// can match, from one pass over the detail file: the first record whose
+// name or other names (squeezed to upper case) equal the text, else the
+// first record listing it among its comma-separated other names.
+struct DeepSkyNameIndex {
+  std::unordered_map<std::string, int> equal;
+  std::unordered_map<std::string, int> listed;
+};
+DeepSkyNameIndex BuildDeepSkyNameIndex(DetailCatalogues& details, std::size_t records);
 
 // The object a typed name stands for; empty when it names nothing. Tried in
 // order: the Sun, the Moon and the planets by name; a comet or asteroid

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "astro/time_scales.h"
 #include "astro_orbits/earth_series_fixture.h"
+#include "chart/catalog_load.h"
+#include "objinfo/detail_catalogs.h"
 #include "common/sky_codes.h"
 #include "location/element_import.h"
 #include "location/orbit_file.h"
@@ -246,6 +249,43 @@ TEST(ElementImport, BadRecordsRefusedWithLineAndReasonTheRestKept) {
   ASSERT_EQ(back.size(), 120u);
   EXPECT_NEAR(back[119].distance, 2.766619, 1e-5);
   EXPECT_EQ(back[119].name.Text(), "(1) Ceres");
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// On the real catalogues (CAELVISTA_DATA): the deep-sky index gives exactly
+// the search's own answers.
+TEST(ListResolve, DeepSkyIndexGivesTheSearchsAnswers) {
+  const char* data = std::getenv("CAELVISTA_DATA");
+  if (data == nullptr) GTEST_SKIP() << "needs the catalogues in CAELVISTA_DATA";
+  DrawingCatalogues c;
+  ASSERT_EQ(LoadDrawingCatalogues(data, c), nullptr);
+  DetailCatalogues details;
+  OpenDetailCatalogues(data, details);
+  ASSERT_TRUE(details.deepSkyDetailOpen);
+  NameSources plain{SearchCatalogues{c.labels, c.brightStars, c.deepSkyObjects, &details}, {}};
+  const DeepSkyNameIndex index = BuildDeepSkyNameIndex(details, c.deepSkyObjects.size());
+  NameSources fast = plain;
+  fast.deepSkyIndex = &index;
+  std::vector<std::string> names = {"M 31", "m42", "NGC 224", "ngc7000", "Vega", "HR 7001", "Orion", "IC 434",
+                                    "UGC 454", "", "no such"};
+  for (int n = 1; n <= 400; n += 3) names.push_back("NGC " + std::to_string(n));
+  for (int n = 1; n <= 200; n += 7) names.push_back("IC" + std::to_string(n));
+  int found = 0;
+  for (const std::string& name : names) {
+    const auto a = ResolveListName(plain, name), b = ResolveListName(fast, name);
+    ASSERT_EQ(a.has_value(), b.has_value()) << name;
+    if (!a) continue;
+    ++found;
+    EXPECT_EQ(a->raHours, b->raHours) << name;
+    EXPECT_EQ(a->decDeg, b->decDeg) << name;
+    EXPECT_EQ(a->type, b->type) << name;
+  }
+  EXPECT_GT(found, 100);
 }
 
 }  // namespace

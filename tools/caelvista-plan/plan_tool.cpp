@@ -324,8 +324,13 @@ PlanOutput RunPlan(const PlanRequest& req) {
   const DateTime localDate = JulianDayToDateTime(localJd);
   report.night = PlanNight(report.sky, localDate);
 
-  const NameSources sources{
+  NameSources sources{
       SearchCatalogues{catalogues.labels, catalogues.brightStars, catalogues.deepSkyObjects, &details}, orbits};
+  DeepSkyNameIndex deepSkyIndex;
+  if (!req.tonight && details.deepSkyDetailOpen) {
+    deepSkyIndex = BuildDeepSkyNameIndex(details, catalogues.deepSkyObjects.size());
+    sources.deepSkyIndex = &deepSkyIndex;
+  }
   if (req.tonight) {
     TonightOptions options;
     options.minAltitudeDeg = req.minAltitudeDeg;
