@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "location/element_import.h"
-#include "location/orbit_file.h"
+#include "places/element_import.h"
+#include "places/orbit_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

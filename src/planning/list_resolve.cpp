@@ -6,7 +6,7 @@
 
 #include "chart/body_positions.h"
 #include "common/sky_codes.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/detail_catalogs.h"
 #include "text/latin1.h"
 #include "text/text_utils.h"
 

@@ -16,7 +16,7 @@
 #include "astro/coordinates.h"
 #include "astro/orbits.h"
 #include "astro_orbits/earth_series_fixture.h"
-#include "location/element_import.h"
+#include "places/element_import.h"
 #include "peer_process.h"
 #include "planning/list_resolve.h"
 #include "swetest_peer.h"

@@ -9,11 +9,11 @@
 
 #include "astro/time_scales.h"
 #include "astro_orbits/earth_series_fixture.h"
-#include "chart/catalog_load.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/catalog_load.h"
+#include "catalog/detail_catalogs.h"
 #include "common/sky_codes.h"
-#include "location/element_import.h"
-#include "location/orbit_file.h"
+#include "places/element_import.h"
+#include "places/orbit_file.h"
 #include "planning/plan_list.h"
 
 namespace cv {

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "location/element_import.h"
-#include "location/orbit_file.h"
+#include "places/element_import.h"
+#include "places/orbit_file.h"
 
 namespace cv {
 

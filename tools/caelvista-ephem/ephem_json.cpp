@@ -13,7 +13,7 @@
 #include "astro/time_scales.h"
 #include "chart/body_positions.h"
 #include "common/instant_place.h"
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 #include "settings/settings_file.h"
 #include "text/latin1.h"
 

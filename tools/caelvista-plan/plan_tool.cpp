@@ -7,9 +7,9 @@
 #include "astro/epoch_cache.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
-#include "chart/catalog_load.h"
-#include "location/orbit_file.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/catalog_load.h"
+#include "places/orbit_file.h"
+#include "catalog/detail_catalogs.h"
 #include "settings/settings_file.h"
 
 namespace cv {

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "astro/time_scales.h"
-#include "chart/catalog_io.h"
-#include "chart/sine_table.h"
+#include "catalog/catalog_io.h"
+#include "catalog/sine_table.h"
 #include "common/atomic_file.h"
 #include "common/instant_place.h"
 

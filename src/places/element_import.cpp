@@ -1,4 +1,4 @@
-#include "location/element_import.h"
+#include "places/element_import.h"
 
 #include <algorithm>
 #include <cmath>
