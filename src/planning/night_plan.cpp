@@ -174,22 +174,27 @@ double AltitudeOfDate(const Observer& observer, double raHours, double decDeg, d
   return RadToDeg(ArcSinRad(std::sin(phi) * std::sin(dec) + std::cos(phi) * std::cos(dec) * std::cos(hourAngle)));
 }
 
+AltitudeCurve NightAltitudes(const PlanningSky& sky, const SkyTarget& target, double fromJd, double toJd,
+                             double stepMinutes) {
+  AltitudeCurve curve;
+  if (!(toJd > fromJd) || !(stepMinutes > 0) || !std::isfinite(fromJd) || toJd - fromJd > 10.0) return curve;
+  const double stepDays = target.kind == TargetKind::kMoon ? 1.0 / 24.0 : 4.0 / 24.0;
+  const PlaceTrack track(sky, target, fromJd - 0.2, toJd + 0.2, stepDays);
+  if (!track.Valid()) return curve;
+  const int samples = static_cast<int>(std::ceil((toJd - fromJd) / (stepMinutes * kMinuteDays)));
+  for (int k = 0; k <= samples; ++k) {
+    const double jd = std::min(toJd, fromJd + k * stepMinutes * kMinuteDays);
+    const TargetPlace p = track.At(jd);
+    curve.jd.push_back(jd);
+    curve.altitudeDeg.push_back(AltitudeOfDate(sky.observer, p.raHours, p.decDeg, jd));
+  }
+  return curve;
+}
+
 double TargetAltitude(const PlanningSky& sky, const SkyTarget& target, double jdUt) {
   const TargetPlace p = PlaceOfDate(sky, target, InstantFromJulianDayUt(jdUt));
   if (!p.valid) return std::nan("");
   return AltitudeOfDate(sky.observer, p.raHours, p.decDeg, jdUt);
-}
-
-const char* MoonPhaseName(double a) {
-  a = NormalizeDegrees(a);
-  if (a < 22.5 || a >= 337.5) return "new";
-  if (a < 67.5) return "waxing crescent";
-  if (a < 112.5) return "first quarter";
-  if (a < 157.5) return "waxing gibbous";
-  if (a < 202.5) return "full";
-  if (a < 247.5) return "waning gibbous";
-  if (a < 292.5) return "last quarter";
-  return "waning crescent";
 }
 
 NightPlan PlanNight(const PlanningSky& sky, const DateTime& localDate) {

@@ -42,7 +42,7 @@ struct NightPlan {
   std::optional<double> darkStart, darkEnd;
   std::optional<double> moonrise, moonset;   // the first of each in the window
   double moonIllumination = 0;   // illuminated fraction at local midnight, 0..1
-  double moonPhaseAngleDeg = 0;  // excess of the Moon's longitude over the Sun's, 0..360
+  double moonPhaseAngleDeg = 0;  // excess of the Moon's longitude over the Sun's, 0..360 (MoonPhaseName names it)
   bool moonWaxing = false;
   // The topocentric Moon every hour from a day before the window to a day
   // after it (MoonPlaceAt interpolates).
@@ -56,11 +56,6 @@ NightPlan PlanNight(const PlanningSky& sky, const DateTime& localDate);
 
 // The Moon's place of date at the UT Julian Day, from the night's track.
 TargetPlace MoonPlaceAt(const NightPlan& night, double jd);
-
-// A short name of the Moon's phase: "new", "waxing crescent", "first
-// quarter", "waxing gibbous", "full", "waning gibbous", "last quarter",
-// "waning crescent".
-const char* MoonPhaseName(double phaseAngleDeg);
 
 struct ObjectPlan {
   bool computed = false;  // false: no place (an orbit without its series)
@@ -89,6 +84,16 @@ ObjectPlan PlanObject(const PlanningSky& sky, const NightPlan& night, const SkyT
 // True altitude (degrees) of a place of date for the observer at the UT
 // Julian Day, on the local mean sidereal time.
 double AltitudeOfDate(const Observer& observer, double raHours, double decDeg, double jdUt);
+
+// A target's true altitude over the night, from `fromJd` to `toJd` every
+// stepMinutes (the last sample at toJd): the curve of an altitude plot.
+// Empty when the target has no place.
+struct AltitudeCurve {
+  std::vector<double> jd;           // UT Julian Days
+  std::vector<double> altitudeDeg;  // degrees
+};
+AltitudeCurve NightAltitudes(const PlanningSky& sky, const SkyTarget& target, double fromJd, double toJd,
+                             double stepMinutes);
 
 // Altitude (degrees) of a target at the UT Julian Day, for a curve of the
 // night; NaN when it has no place.

@@ -4,6 +4,7 @@
 // search; element records refused with their line and reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -286,6 +287,29 @@ TEST(ListResolve, DeepSkyIndexGivesTheSearchsAnswers) {
     EXPECT_EQ(a->type, b->type) << name;
   }
   EXPECT_GT(found, 100);
+}
+
+}  // namespace
+}  // namespace cv
+
+namespace cv {
+namespace {
+
+// The plot's curve follows the altitude formula at its samples: a star of
+// declination 20 at latitude 50 culminates at 60 degrees, and the curve's
+// highest sample lies within its sampling step of that.
+TEST(AltitudeCurve, SamplesTheNightAndPeaksAtTheTransitAltitude) {
+  const PlanningSky sky = Sky(50.0, 0.0, 0.0);
+  const NightPlan n = PlanNight(sky, {2024, 12, 1, 0, 0});
+  const AltitudeCurve c = NightAltitudes(sky, Star(4.7, 20.0), n.startJd, n.endJd, 10.0);
+  ASSERT_EQ(c.jd.size(), 145u);
+  EXPECT_DOUBLE_EQ(c.jd.back(), n.endJd);
+  const double top = *std::max_element(c.altitudeDeg.begin(), c.altitudeDeg.end());
+  EXPECT_NEAR(top, 60.0, 0.3);
+  EXPECT_TRUE(NightAltitudes(sky, Star(4.7, 20.0), n.endJd, n.startJd, 10.0).jd.empty());
+  SkyTarget moon;
+  moon.kind = TargetKind::kMoon;
+  EXPECT_EQ(NightAltitudes(sky, moon, n.startJd, n.endJd, 30.0).jd.size(), 49u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "catalog/catalog_load.h"
+#include "objinfo/identify.h"
 #include "places/orbit_file.h"
 #include "catalog/detail_catalogs.h"
 #include "settings/settings_file.h"
@@ -98,8 +99,8 @@ std::string NightLines(const PlanReport& r) {
                 ClockText(r, n.darkStart).c_str(), ClockText(r, n.darkEnd).c_str(), ClockText(r, n.sunrise).c_str());
   out += buf;
   if (!n.HasDarkness()) out += "No astronomical darkness tonight: nothing is observable in a dark sky.\n";
-  std::snprintf(buf, sizeof buf, "Moonrise %s  moonset %s  Moon %s, %.0f%% lit\n", ClockText(r, n.moonrise).c_str(),
-                ClockText(r, n.moonset).c_str(), MoonPhaseName(n.moonPhaseAngleDeg), n.moonIllumination * 100.0);
+  std::snprintf(buf, sizeof buf, "Moonrise %s  moonset %s  Moon: %s, %.0f%% lit\n", ClockText(r, n.moonrise).c_str(),
+                ClockText(r, n.moonset).c_str(), MoonPhaseName(n.moonPhaseAngleDeg).c_str(), n.moonIllumination * 100.0);
   out += buf;
   return out;
 }
