@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "astro/astro_math.h"
@@ -17,7 +18,8 @@ constexpr double kScanStepDays = 10.0 * kMinuteDays;  // brackets every crossing
 constexpr double kSettleDays = 0.1 / 86400.0;         // bisection stops at a tenth of a second
 constexpr double kHorizonRefractionDeg = 34.0 / 60.0;
 constexpr double kDarknessSunAltitudeDeg = -18.0;
-constexpr double kReachDays = 0.55;  // rise and set are looked for this far from the transit
+constexpr double kReachDays = 0.55;
+constexpr double kSiderealDaysPerDay = 1.00273790935;  // turns of the sky per day of UT  // rise and set are looked for this far from the transit
 
 // Places of a target at evenly spaced instants, interpolated between them
 // by a cubic through the four nearest (right ascensions unwrapped). A fixed
@@ -325,35 +327,71 @@ ObjectPlan PlanObject(const PlanningSky& sky, const NightPlan& night, const SkyT
   const TargetPlace atMidnight = track.At(night.midnightJd);
   const double h0 = -RefractionAtHorizon(sky) - atMidnight.semidiameterDeg;
 
-  // The upper transit nearest local midnight: the hour angle passing 0
-  // going from east to west.
-  const auto hourAngle = [&](double jd) {
-    const TargetPlace p = track.At(jd);
-    return NormalizeSignedRadians(LocalSiderealRadians(o, jd) - p.raHours * kPi / 12.0);
-  };
-  for (const Crossing& c : Crossings(hourAngle, night.midnightJd - 0.55, night.midnightJd + 0.55)) {
-    // The jump from +pi to -pi (lower transit) is a sign change too.
-    if (!c.upward || std::fabs(hourAngle(c.jd)) > 0.1) continue;
-    if (!plan.transit || std::fabs(c.jd - night.midnightJd) < std::fabs(*plan.transit - night.midnightJd))
-      plan.transit = c.jd;
-  }
-  const double centre = plan.transit.value_or(night.midnightJd);
-  plan.transitAltitudeDeg = altitude(centre);
+  if (target.kind == TargetKind::kFixed) {
+    // A fixed place: the hour angle runs at the sidereal rate, so the
+    // transit, rise and set follow in closed form.
+    const double ra = atMidnight.raHours * kPi / 12.0, dec = DegToRad(atMidnight.decDeg);
+    const double phi = DegToRad(o.latitude);
+    const double turnsPerDay = kTwoPi * kSiderealDaysPerDay;
+    const double haAtMidnight = NormalizeSignedRadians(LocalSiderealRadians(o, night.midnightJd) - ra);
+    const double transit = night.midnightJd - haAtMidnight / turnsPerDay;
+    plan.transit = transit;
+    plan.transitAltitudeDeg = altitude(transit);
+    const double cosH0 = (std::sin(DegToRad(h0)) - std::sin(phi) * std::sin(dec)) / (std::cos(phi) * std::cos(dec));
+    if (cosH0 < -1.0 || !std::isfinite(cosH0)) {
+      plan.alwaysUp = plan.transitAltitudeDeg > h0;
+      plan.neverUp = !plan.alwaysUp;
+    } else if (cosH0 > 1.0) {
+      plan.neverUp = true;
+    } else {
+      const double halfArc = std::acos(cosH0) / turnsPerDay;
+      plan.rise = transit - halfArc;
+      plan.set = transit + halfArc;
+    }
+  } else {
+    // The upper transit nearest local midnight: the hour angle passing 0
+    // going from east to west.
+    const auto hourAngle = [&](double jd) {
+      const TargetPlace p = track.At(jd);
+      return NormalizeSignedRadians(LocalSiderealRadians(o, jd) - p.raHours * kPi / 12.0);
+    };
+    for (const Crossing& c : Crossings(hourAngle, night.midnightJd - 0.55, night.midnightJd + 0.55)) {
+      // The jump from +pi to -pi (lower transit) is a sign change too.
+      if (!c.upward || std::fabs(hourAngle(c.jd)) > 0.1) continue;
+      if (!plan.transit || std::fabs(c.jd - night.midnightJd) < std::fabs(*plan.transit - night.midnightJd))
+        plan.transit = c.jd;
+    }
+    const double centre = plan.transit.value_or(night.midnightJd);
+    plan.transitAltitudeDeg = altitude(centre);
 
-  const auto aboveHorizon = [&](double jd) { return altitude(jd) - h0; };
-  const std::vector<Crossing> crossings = Crossings(aboveHorizon, centre - kReachDays, centre + kReachDays);
-  for (const Crossing& c : crossings) {
-    if (c.upward && c.jd <= centre) plan.rise = c.jd;                 // the last rise before
-    if (!c.upward && c.jd >= centre && !plan.set) plan.set = c.jd;    // the first set after
-  }
-  if (crossings.empty()) {
-    plan.alwaysUp = plan.transitAltitudeDeg > h0;
-    plan.neverUp = !plan.alwaysUp;
+    const auto aboveHorizon = [&](double jd) { return altitude(jd) - h0; };
+    const std::vector<Crossing> crossings = Crossings(aboveHorizon, centre - kReachDays, centre + kReachDays);
+    for (const Crossing& c : crossings) {
+      if (c.upward && c.jd <= centre) plan.rise = c.jd;               // the last rise before
+      if (!c.upward && c.jd >= centre && !plan.set) plan.set = c.jd;  // the first set after
+    }
+    if (crossings.empty()) {
+      plan.alwaysUp = plan.transitAltitudeDeg > h0;
+      plan.neverUp = !plan.alwaysUp;
+    }
   }
 
   double when = night.midnightJd;
   if (night.HasDarkness()) {
-    const auto [t, v] = Highest(altitude, *night.darkStart, *night.darkEnd);
+    double t = 0, v = 0;
+    if (target.kind == TargetKind::kFixed) {
+      // Highest at an upper transit within the dark hours, else at one of
+      // their ends (the altitude has no other maximum).
+      const double a = *night.darkStart, b = *night.darkEnd;
+      t = altitude(a) >= altitude(b) ? a : b;
+      for (int k = -1; k <= 1; ++k) {
+        const double tk = *plan.transit + k / kSiderealDaysPerDay;
+        if (tk >= a && tk <= b && altitude(tk) > altitude(t)) t = tk;
+      }
+      v = altitude(t);
+    } else {
+      std::tie(t, v) = Highest(altitude, *night.darkStart, *night.darkEnd);
+    }
     plan.bestJd = t;
     plan.bestAltitudeDeg = v;
     plan.observable = v >= minAltitudeDeg;
