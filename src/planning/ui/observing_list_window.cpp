@@ -145,8 +145,13 @@ class AltitudePlot final : public QWidget {
         p.drawText(QPointF(x(c.curve.jd[top]) + 3, y(c.curve.altitudeDeg[top]) - 3), c.name);
       }
     }
+    // The legend of the Moon's curve on a dark box, readable over daylight.
+    const QRectF legend(area.right() - 74, area.top() + 4, 70, 18);
+    p.fillRect(legend, QColor(20, 24, 50, 200));
+    p.setPen(moonPen);
+    p.drawLine(QPointF(legend.left() + 6, legend.center().y()), QPointF(legend.left() + 26, legend.center().y()));
     p.setPen(QColor(230, 230, 200));
-    p.drawText(QRectF(area.right() - 90, area.top() + 2, 86, 16), Qt::AlignRight, QStringLiteral("- - Moon"));
+    p.drawText(legend.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Moon"));
   }
 
  private:
