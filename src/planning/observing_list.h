@@ -17,6 +17,11 @@ struct ListLine {
   std::string note;  // after the first tab, without surrounding blanks
   int lineNumber = 0;  // 1-based line of the file; 0 for a line made in the program
   bool comment = false;  // the whole line is in `text`, '#' included
+  // A place that came with the line (an object added from Identify), J2000.0:
+  // planned there when the text names nothing the search finds. Not written
+  // to the file.
+  bool hasPlace = false;
+  double raHours = 0, decDeg = 0;
 };
 
 inline constexpr std::size_t kListLineRoom = 255;

@@ -43,6 +43,13 @@ std::vector<PlanRow> PlanList(const NameSources& sources, const PlanningSky& sky
       if (p == planned.end())
         p = planned.emplace(line.text, PlanObject(sky, night, row.target, minAltitudeDeg, nowJd)).first;
       row.plan = p->second;
+    } else if (line.hasPlace) {
+      row.found = true;
+      row.target.name = line.text;
+      row.target.type = "object";
+      row.target.raHours = line.raHours;
+      row.target.decDeg = line.decDeg;
+      row.plan = PlanObject(sky, night, row.target, minAltitudeDeg, nowJd);
     }
     rows.push_back(std::move(row));
   }

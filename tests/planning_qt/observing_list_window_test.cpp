@@ -107,6 +107,20 @@ TEST(ObservingListWindow, AddReorderSortCentreSaveAndOpen) {
   EXPECT_FALSE(other.OpenList(path + ".missing", error));
   EXPECT_EQ(other.Lines().size(), 2u);  // a failed open keeps the list
   std::filesystem::remove(path);
+
+  // An object added from Identify with its place is planned there even when
+  // its designation names nothing the search finds.
+  ListLine identified;
+  identified.text = "Alpha (3) Lyr";
+  identified.hasPlace = true;
+  identified.raHours = 18.6156;
+  identified.decDeg = 38.7837;
+  other.AddLine(identified);
+  ASSERT_EQ(other.Rows().size(), 3u);
+  EXPECT_TRUE(other.Rows()[2].found);
+  EXPECT_TRUE(other.Rows()[2].plan.computed);
+  // Vega at 45 N culminates at 90 - |45 - 38.78| = 83.8 degrees.
+  EXPECT_NEAR(other.Rows()[2].plan.transitAltitudeDeg, 83.8, 0.3);
 }
 
 }  // namespace

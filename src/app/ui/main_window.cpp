@@ -39,6 +39,7 @@
 #include "places/orbit_file.h"
 #include "planning/ui/observing_list_window.h"
 #include "platform/qt_canvas.h"
+#include "text/latin1.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -282,6 +283,14 @@ class MainIdentifyHost final : public IdentifyHost {
   // The marker is drawn over the chart by the paint of the client area while
   // it is shown; a change only asks for that paint.
   void ToggleTargetMarker(int, int) override { w_.client_->update(); }
+  void AddToObservingList(const std::string& designation, double raHours, double decDeg) override {
+    ListLine line;
+    line.text = Latin1ToUtf8(designation);
+    line.hasPlace = true;
+    line.raHours = raHours;
+    line.decDeg = decDeg;
+    ShowObservingList(&w_, [this] { return w_.ObservingHost(); })->AddLine(line);
+  }
   void RequestCentre(double raHours, double decDeg) override {
     w_.timerState_.centrePending = true;
     w_.timerState_.centreRaHours = raHours;

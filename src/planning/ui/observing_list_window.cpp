@@ -265,6 +265,13 @@ void ObservingListWindow::AddName(const std::string& text) {
   SelectListIndex(static_cast<int>(lines_.size()) - 1);
 }
 
+void ObservingListWindow::AddLine(const ListLine& line) {
+  if (line.text.empty()) return;
+  lines_.push_back(line);
+  Replan();
+  SelectListIndex(static_cast<int>(lines_.size()) - 1);
+}
+
 void ObservingListWindow::RemoveRow(int i) {
   if (i < 0 || i >= static_cast<int>(lines_.size())) return;
   lines_.erase(lines_.begin() + i);
@@ -426,26 +433,25 @@ void ObservingListWindow::CentreOn(int listIndex) {
   host_.centre(ra, dec);
 }
 
+ObservingListWindow* ShowObservingList(QWidget* owner, const std::function<ObservingListHost()>& host) {
+  ObservingListWindow* w = owner->findChild<ObservingListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (w == nullptr) w = new ObservingListWindow(host(), owner);
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
 void AddObservingListCommands(QWidget* owner, QMenu* menu, std::function<ObservingListHost()> host) {
   if (menu == nullptr) return;
-  auto window = std::make_shared<QPointer<ObservingListWindow>>();
-  const auto show = [owner, host, window](bool tonight) {
-    if (window->isNull()) *window = new ObservingListWindow(host(), owner);
-    ObservingListWindow* w = window->data();
-    if (tonight) w->FillTonight();
-    else w->Replan();
-    w->show();
-    w->raise();
-    w->activateWindow();
-  };
   menu->addSeparator();
   QAction* list = menu->addAction(QStringLiteral("Observing List..."));
   list->setObjectName(QStringLiteral("observingList"));
   list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  QObject::connect(list, &QAction::triggered, owner, [show] { show(false); });
+  QObject::connect(list, &QAction::triggered, owner, [owner, host] { ShowObservingList(owner, host)->Replan(); });
   QAction* tonight = menu->addAction(QStringLiteral("What's Up Tonight..."));
   tonight->setObjectName(QStringLiteral("whatsUpTonight"));
-  QObject::connect(tonight, &QAction::triggered, owner, [show] { show(true); });
+  QObject::connect(tonight, &QAction::triggered, owner, [owner, host] { ShowObservingList(owner, host)->FillTonight(); });
 }
 
 }  // namespace cv

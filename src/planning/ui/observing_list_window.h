@@ -47,6 +47,8 @@ class ObservingListWindow final : public QWidget {
 
   // The actions of the buttons, callable without clicks.
   void AddName(const std::string& text);
+  // A line with its place (from Identify).
+  void AddLine(const ListLine& line);
   void RemoveRow(int listIndex);
   void MoveRow(int listIndex, int delta);
   bool OpenList(const std::string& path, std::string& error);
@@ -81,5 +83,9 @@ class ObservingListWindow final : public QWidget {
 // of the window's first menu; each opens the one Observing List window of
 // `owner` (the second fills it with tonight's objects).
 void AddObservingListCommands(QWidget* owner, class QMenu* menu, std::function<ObservingListHost()> host);
+
+// The Observing List window of `owner`, created with `host` when there is
+// none yet, shown and raised.
+ObservingListWindow* ShowObservingList(QWidget* owner, const std::function<ObservingListHost()>& host);
 
 }  // namespace cv
