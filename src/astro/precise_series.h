@@ -43,7 +43,7 @@ inline constexpr std::size_t kPreciseHeaderSize = 72;
 inline constexpr std::size_t kPreciseSeriesRecordSize = 8;
 inline constexpr std::size_t kPreciseLunarTermSize = 48;
 inline constexpr int kLunarPowers = 4;  // T^0 .. T^3
-// Far beyond the complete theories (about 69,000 and 36,000 terms).
+// Far beyond the complete theories (31,577 planetary and 35,901 lunar terms).
 inline constexpr std::uint32_t kPreciseMaxTerms = 400000;
 
 struct LunarTerm {
