@@ -774,13 +774,13 @@ ObservingListHost MainWindow::ObservingHost() {
     std::string error;
     if (std::filesystem::exists(beside) && LoadOrbitCatalogue(beside.string(), more, problems, error))
       orbits->insert(orbits->end(), more.begin(), more.end());
-    return NameSources{SearchCatalogues{data_.catalogues.labels, data_.catalogues.brightStars,
-                                        data_.catalogues.deepSkyObjects, &data_.details},
+    return NameSources{SearchCatalogues{session_.Data().catalogues.labels, session_.Data().catalogues.brightStars,
+                                        session_.Data().catalogues.deepSkyObjects, &session_.Data().details},
                        *orbits};
   };
   host.sky = [this] {
     PlanningSky sky;
-    sky.terms = data_.terms.get();
+    sky.terms = session_.Data().terms.get();
     sky.options = SolarSystemOptionsFrom(settings_.settings);
     sky.options.highAccuracy = true;  // the series when loaded
     sky.observer = ObserverFrom(settings_.settings);
