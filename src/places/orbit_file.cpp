@@ -147,6 +147,42 @@ void AppendAngle(std::string& out, double degrees) {
   AppendFixed(out, degrees, 4);
 }
 
+// One record, its two lines.
+void AppendRecord(std::string& out, const OrbitEntry& e) {
+  std::string name = e.name.Text();
+  for (char& c : name)
+    if (c == '\r' || c == '\n') c = ' ';
+  out += name;
+  out += "\r\n";
+  out += e.enabled ? "E " : "D ";
+  out += e.isAsteroid ? "A " : "C ";
+  out += e.epochB1950 == 1 ? "1950 " : "2000 ";
+  AppendFixed(out, e.year, 4);
+  out += ' ';
+  out += std::to_string(e.month);
+  out += ' ';
+  AppendFixed(out, e.day, 4);
+  out += ' ';
+  if (e.isAsteroid) {
+    AppendAngle(out, e.meanAnomaly);
+    out += ' ';
+  }
+  AppendFixed(out, e.distance, 5);
+  out += ' ';
+  AppendFixed(out, e.eccentricity, 5);
+  out += ' ';
+  AppendAngle(out, e.argPerihelion);
+  out += ' ';
+  AppendAngle(out, e.ascendingNode);
+  out += ' ';
+  AppendFixed(out, e.inclination, 4);
+  out += ' ';
+  AppendFixed(out, e.magH, 2);
+  out += ' ';
+  AppendFixed(out, e.magG, 2);
+  out += "\r\n";
+}
+
 }  // namespace
 
 bool ReadOrbitText(std::istream& in, OrbitList& entries) {
@@ -164,39 +200,32 @@ bool ReadOrbitText(std::istream& in, OrbitList& entries) {
 
 std::string WriteOrbitText(const OrbitList& entries) {
   std::string out;
-  for (const OrbitEntry& e : entries) {
-    std::string name = e.name.Text();
-    for (char& c : name)
-      if (c == '\r' || c == '\n') c = ' ';
-    out += name;
-    out += "\r\n";
-    out += e.enabled ? "E " : "D ";
-    out += e.isAsteroid ? "A " : "C ";
-    out += e.epochB1950 == 1 ? "1950 " : "2000 ";
-    AppendFixed(out, e.year, 4);
-    out += ' ';
-    out += std::to_string(e.month);
-    out += ' ';
-    AppendFixed(out, e.day, 4);
-    out += ' ';
-    if (e.isAsteroid) {
-      AppendAngle(out, e.meanAnomaly);
-      out += ' ';
+  for (const OrbitEntry& e : entries) AppendRecord(out, e);
+  return out;
+}
+
+std::vector<OrbitEntry> ReadOrbitCatalogue(std::istream& in, std::vector<OrbitRecordProblem>& problems) {
+  std::vector<OrbitEntry> out;
+  std::string name, data;
+  int line = 0;
+  while (!AtEnd(in) && !in.bad()) {
+    ReadLine(in, name);
+    ++line;
+    if (AtEnd(in)) {
+      if (!name.empty()) problems.push_back({line, "a name without its data line"});
+      break;
     }
-    AppendFixed(out, e.distance, 5);
-    out += ' ';
-    AppendFixed(out, e.eccentricity, 5);
-    out += ' ';
-    AppendAngle(out, e.argPerihelion);
-    out += ' ';
-    AppendAngle(out, e.ascendingNode);
-    out += ' ';
-    AppendFixed(out, e.inclination, 4);
-    out += ' ';
-    AppendFixed(out, e.magH, 2);
-    out += ' ';
-    AppendFixed(out, e.magG, 2);
-    out += "\r\n";
+    ReadLine(in, data);
+    ++line;
+    OrbitEntry e{};
+    std::istringstream record(data);
+    if (!ReadRecordData(record, e)) {
+      problems.push_back({line, "not a valid orbit record (letters E/D and C/A, epoch 2000 or 1950, "
+                                "eleven numbers in their ranges)"});
+      continue;
+    }
+    e.name.Set(name.substr(0, 25));
+    out.push_back(e);
   }
   return out;
 }
@@ -210,6 +239,41 @@ bool LoadOrbitFile(const std::string& path, OrbitList& entries, std::string* err
   if (ReadOrbitText(in, entries)) return true;
   if (error) *error = "malformed: a record is incomplete, has a letter or number it cannot have, or a value out of range";
   return false;
+
+std::string WriteOrbitCatalogue(std::span<const OrbitEntry> entries) {
+  std::string out;
+  for (const OrbitEntry& e : entries) AppendRecord(out, e);
+  return out;
+}
+
+bool LoadOrbitCatalogue(const std::string& path, std::vector<OrbitEntry>& entries,
+                        std::vector<OrbitRecordProblem>& problems, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  entries = ReadOrbitCatalogue(in, problems);
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+bool SaveOrbitCatalogue(const std::string& path, std::span<const OrbitEntry> entries, std::string& error) {
+  std::string why;
+  if (!WriteFileAtomically(path, WriteOrbitCatalogue(entries), &why)) {
+    error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+bool LoadOrbitFile(const std::string& path, OrbitList& entries) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  return ReadOrbitText(in, entries);
 }
 
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries) {

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <vector>
 #include <istream>
 #include <string>
 
@@ -47,5 +49,21 @@ inline constexpr std::size_t kMaxOrbitFileBytes = 1u << 20;
 // it was.
 bool LoadOrbitFile(const std::string& path, OrbitList& entries, std::string* error = nullptr);
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries);
+
+// Orbit catalogues: the same two-line records, as many as the file holds
+// (the entries imported from element files, beside the settings). A record
+// that does not read is skipped and reported with the line number of its
+// data line; the others are kept.
+struct OrbitRecordProblem {
+  int line = 0;        // 1-based
+  std::string reason;
+};
+std::vector<OrbitEntry> ReadOrbitCatalogue(std::istream& in, std::vector<OrbitRecordProblem>& problems);
+std::string WriteOrbitCatalogue(std::span<const OrbitEntry> entries);
+// The file forms; false with a one-line reason when the file cannot be
+// opened, read or (atomically) written.
+bool LoadOrbitCatalogue(const std::string& path, std::vector<OrbitEntry>& entries,
+                        std::vector<OrbitRecordProblem>& problems, std::string& error);
+bool SaveOrbitCatalogue(const std::string& path, std::span<const OrbitEntry> entries, std::string& error);
 
 }  // namespace cv

@@ -31,7 +31,8 @@ TEST(Readme, EachToolSectionShowsItsHelp) {
   const std::vector<std::vector<std::string>> sections = {
       {"caelvista-settings"}, {"caelvista-ephem"},    {"caelvista-render"},         {"caelvista-catalogs"},
       {"caelvista-accuracy"}, {"caelvista-render-pdf"}, {"caelvista-scope"},        {"caelvista-info"},
-      {"caelvista-info", "search"}, {"caelvista-info", "suggest"}, {"caelvista-info", "identify"}};
+      {"caelvista-info", "search"}, {"caelvista-info", "suggest"}, {"caelvista-info", "identify"},
+      {"caelvista-plan"},           {"caelvista-elements"}};
   for (const std::vector<std::string>& words : sections) {
     const std::string& tool = words[0];
     if (!ToolBuilt(tool)) continue;

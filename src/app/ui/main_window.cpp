@@ -40,12 +40,18 @@
 #include "objinfo/ui/centre_dialogs.h"
 #include "objinfo/ui/info_window.h"
 #include "objinfo/ui/settings_dialog.h"
+#include "places/orbit_file.h"
+#include "planning/ui/observing_list_window.h"
 #include "platform/large_image.h"
 #include "platform/qt_canvas.h"
 #include "settings/engine_options.h"
+#include "text/latin1.h"
 #include "text/angle_format.h"
 
 namespace cv {
+namespace {
+double NormalizeHoursForCentre(double h) { return h - 24.0 * std::floor(h / 24.0); }
+}  // namespace
 namespace {
 
 QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -296,6 +302,14 @@ class MainIdentifyHost final : public IdentifyHost {
   // The marker is drawn over the chart by the paint of the client area while
   // it is shown; a change only asks for that paint.
   void ToggleTargetMarker(int, int) override { w_.client_->update(); }
+  void AddToObservingList(const std::string& designation, double raHours, double decDeg) override {
+    ListLine line;
+    line.text = Latin1ToUtf8(designation);
+    line.hasPlace = true;
+    line.raHours = raHours;
+    line.decDeg = decDeg;
+    ShowObservingList(&w_, [this] { return w_.ObservingHost(); })->AddLine(line);
+  }
   void RequestCentre(double raHours, double decDeg) override {
     w_.timerState_.centrePending = true;
     w_.timerState_.centreRaHours = raHours;
@@ -350,6 +364,8 @@ MainWindow::MainWindow(const AppResources& resources, SkySession& session, Progr
 
   telescope_ = std::make_unique<TelescopeController>(settings_.settings, static_cast<TelescopeChart&>(*this));
   BuildMenu();
+  AddObservingListCommands(this, menuBar()->actions().isEmpty() ? nullptr : menuBar()->actions().first()->menu(),
+                           [this] { return ObservingHost(); });
   crossCursor_ = new QCursor(Bitmap("WHITECROSS"), 15, 15);
   solarCursor_ = new QCursor(Bitmap("SSCURSOR"), 15, 15);
 
@@ -797,6 +813,51 @@ bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
 
 bool MainWindow::ProjectToChart(std::int32_t ra, std::int32_t dec, int& x, int& y) {
   return ChartPixelOf(*chart_, ChartRect(), settings_.settings, session_.Data().sines, ra, dec, x, y);
+}
+
+ObservingListHost MainWindow::ObservingHost() {
+  ObservingListHost host;
+  // The settings' 50 entries and the orbit file beside the settings file
+  // (orbits.orb, any number of entries: what caelvista-elements imports).
+  auto orbits = std::make_shared<std::vector<OrbitEntry>>();
+  host.names = [this, orbits] {
+    orbits->assign(settings_.settings.orbits.begin(), settings_.settings.orbits.end());
+    const std::filesystem::path beside =
+        std::filesystem::path(settings_.settingsPath).parent_path() / "orbits.orb";
+    std::vector<OrbitEntry> more;
+    std::vector<OrbitRecordProblem> problems;
+    std::string error;
+    if (std::filesystem::exists(beside) && LoadOrbitCatalogue(beside.string(), more, problems, error))
+      orbits->insert(orbits->end(), more.begin(), more.end());
+    return NameSources{SearchCatalogues{session_.Data().catalogues.labels, session_.Data().catalogues.brightStars,
+                                        session_.Data().catalogues.deepSkyObjects, &session_.Data().details},
+                       *orbits};
+  };
+  host.sky = [this] {
+    PlanningSky sky;
+    sky.terms = session_.Data().terms.get();
+    sky.options = SolarSystemOptionsFrom(settings_.settings);
+    sky.options.highAccuracy = true;  // the series when loaded
+    sky.observer = ObserverFrom(settings_.settings);
+    sky.refraction = settings_.settings.refraction != 0;
+    return sky;
+  };
+  host.localNow = [this] {
+    const Settings& s = settings_.settings;
+    return UniversalToLocal(chart_->universalTime, s.timeZone, s.daylightSaving != 0);
+  };
+  host.centre = [this](double raHours, double decDeg) {
+    CentreChart(static_cast<std::uint16_t>(std::lround(NormalizeHoursForCentre(raHours) * 2730.0) % 65520),
+                static_cast<std::int16_t>(std::lround(decDeg * 364.0)), true);
+  };
+  host.chooseFile = [this](bool save) {
+    const QString path = save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Observing List"), QString(),
+                                                             QStringLiteral("Observing lists (*.txt);;All files (*)"))
+                              : QFileDialog::getOpenFileName(this, QStringLiteral("Open Observing List"), QString(),
+                                                             QStringLiteral("Observing lists (*.txt);;All files (*)"));
+    return path.toStdString();
+  };
+  return host;
 }
 
 void MainWindow::CentreChart(std::uint16_t ra, std::int16_t dec, bool mark) {

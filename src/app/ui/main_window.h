@@ -25,6 +25,7 @@
 #include "chart/render_chart.h"
 #include "objinfo/search_index.h"
 #include "objinfo/ui/identify_window.h"
+#include "planning/ui/observing_list_window.h"
 #include "session/sky_session.h"
 #include "settings/settings_state.h"
 #include "telescope/ui/telescope_controller.h"
@@ -108,6 +109,9 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   // Window operations used by the commands and gestures.
   void RedrawChart();
   void CentreAtPoint(int x, int y, double fieldSize);
+  // What the Observing List window plans with: the loaded catalogues, the
+  // orbit entries, the observer and options, the chart's time.
+  ObservingListHost ObservingHost();
   void PositionScrollBars();
   void RefreshCaption();
 

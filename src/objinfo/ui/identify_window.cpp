@@ -61,7 +61,7 @@ IdentifyWindow::IdentifyWindow(IdentifyHost& host, std::vector<int> candidates, 
     int id;
     const char* text;
   } defs[] = {{1, "Next"}, {2, "Quit"}, {13, "Precess"}, {14, "Image"}, {15, "Center"}, {16, "Center Scope"},
-              {17, "Sync"}};
+              {17, "Sync"}, {40, "Add to List"}};
   int k = 0;
   for (const auto& d : defs) {
     auto* b = new QPushButton(d.text, this);
@@ -79,6 +79,7 @@ IdentifyWindow::IdentifyWindow(IdentifyHost& host, std::vector<int> candidates, 
         case 15: Centre(); break;
         case 16: CentreScope(); break;
         case 17: Sync(); break;
+        case 40: host_.AddToObservingList(texts_.designation, texts_.raHours, texts_.decDeg); break;
       }
     });
   }

@@ -46,6 +46,9 @@ class IdentifyHost {
   virtual bool TwoStarAlignment() { return false; }
   virtual bool CentreScope(double /*raHours*/, double /*decDeg*/) { return false; }
   virtual bool SyncScope(double /*raHours*/, double /*decDeg*/) { return false; }
+  // "Add to List": the object shown (its designation, J2000.0 place) goes
+  // to the observing list.
+  virtual void AddToObservingList(const std::string& /*designation*/, double /*raHours*/, double /*decDeg*/) {}
   // The chart window's screen position of a chart pixel.
   virtual QPoint ChartToScreen(int x, int y) { return QPoint(x, y); }
   // The image viewer program and folder (settings imageViewer, imageDir).
