@@ -8,6 +8,7 @@
 
 #include "chart_qt/qt_app.h"
 #include "objinfo/objinfo_fixture.h"
+#include "render_tool.h"
 
 // fontconfig keeps its configuration for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
