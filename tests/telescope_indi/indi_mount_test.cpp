@@ -16,6 +16,11 @@
 #include "telescope/indi_pointing.h"
 #include "telescope_indi/indi_server.h"
 
+// The INDI client library keeps the records of a device that went away (and
+// the parser's buffers of a broken document) after its client is gone; the
+// leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libindiclient\n"; }
+
 namespace cv {
 namespace {
 
