@@ -239,6 +239,7 @@ bool LoadOrbitFile(const std::string& path, OrbitList& entries, std::string* err
   if (ReadOrbitText(in, entries)) return true;
   if (error) *error = "malformed: a record is incomplete, has a letter or number it cannot have, or a value out of range";
   return false;
+}
 
 std::string WriteOrbitCatalogue(std::span<const OrbitEntry> entries) {
   std::string out;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "astro/epoch_cache.h"
+#include "session/session_description.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "catalog/catalog_load.h"
@@ -280,9 +281,9 @@ PlanOutput RunPlan(const PlanRequest& req) {
   };
   Settings s = DefaultSettings();
   std::string error;
-  if (!req.settingsPath.empty() && !tool::ReadToolSettings(req.settingsPath, s, error)) return fail(error);
-  tool::ApplyPlace(req.place, s);
-  if (!req.dataDir.empty() && !tool::CheckDataFolder(req.dataDir, error)) return fail(error);
+  if (!req.settingsPath.empty() && !ReadSessionSettings(req.settingsPath, s, error)) return fail(error);
+  ApplyPlace(req.place, s);
+  if (!req.dataDir.empty() && !CheckDataFolder(req.dataDir, error)) return fail(error);
 
   DrawingCatalogues catalogues;
   if (!LoadBrightStars(req.dataDir, catalogues.brightStars) ||
