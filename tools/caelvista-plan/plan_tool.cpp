@@ -6,6 +6,7 @@
 
 #include "astro/epoch_cache.h"
 #include "session/session_description.h"
+#include "settings/engine_options.h"
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "catalog/catalog_load.h"
