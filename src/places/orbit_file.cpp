@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "common/atomic_file.h"
@@ -250,16 +249,17 @@ std::string WriteOrbitCatalogue(std::span<const OrbitEntry> entries) {
 
 bool LoadOrbitCatalogue(const std::string& path, std::vector<OrbitEntry>& entries,
                         std::vector<OrbitRecordProblem>& problems, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
+  // A catalogue of imported elements holds many entries: a larger limit than
+  // an orbit file's, still no endless read.
+  constexpr std::size_t kMaxOrbitCatalogueBytes = 64u << 20;
+  std::string text, why;
+  if (ReadFileBounded(path, {kMaxOrbitCatalogueBytes, OverLimit::kRefuse, kDefaultReadTimeLimit}, text, &why) !=
+      ReadFileResult::kOk) {
+    error = path + ": " + (why.empty() ? std::string("cannot be read") : why);
     return false;
   }
+  std::istringstream in(std::move(text));
   entries = ReadOrbitCatalogue(in, problems);
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return false;
-  }
   return true;
 }
 
@@ -270,12 +270,6 @@ bool SaveOrbitCatalogue(const std::string& path, std::span<const OrbitEntry> ent
     return false;
   }
   return true;
-}
-
-bool LoadOrbitFile(const std::string& path, OrbitList& entries) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  return ReadOrbitText(in, entries);
 }
 
 bool SaveOrbitFile(const std::string& path, const OrbitList& entries) {

@@ -1,9 +1,8 @@
 #include "planning/observing_list.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "common/atomic_file.h"
+#include "common/bounded_read.h"
 
 namespace cv {
 namespace {
@@ -70,14 +69,12 @@ std::string WriteObservingList(const std::vector<ListLine>& lines) {
 }
 
 bool LoadObservingList(const std::string& path, std::vector<ListLine>& lines, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
-    return false;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": cannot be read";
+  // A FIFO or device is refused, an endless file stops at the limit.
+  constexpr std::size_t kMaxListBytes = 16u << 20;
+  std::string text, why;
+  if (ReadFileBounded(path, {kMaxListBytes, OverLimit::kRefuse, kDefaultReadTimeLimit}, text, &why) !=
+      ReadFileResult::kOk) {
+    error = path + ": " + (why.empty() ? std::string("cannot be read") : why);
     return false;
   }
   lines = ParseObservingList(text);
