@@ -27,7 +27,7 @@
 #include <QListWidget>
 #include <thread>
 
-#include "app/command_ids.h"
+#include "common/command_ids.h"
 #include "app/startup.h"
 #include "app/ui/main_window.h"
 #include "platform/quiet_messages.h"
