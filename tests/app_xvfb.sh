@@ -54,7 +54,7 @@ done
 # The window manager may take a moment to give the new window the focus:
 # the keys are sent again until the file shows them (both are idempotent).
 field=""
-for attempt in 1 2 3 4 5; do
+for attempt in $(seq 12); do
   sleep 1
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool key shift+z

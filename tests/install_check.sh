@@ -45,8 +45,8 @@ mkdir -p "$work/empty"
 
 # The program without any data: the folders it looked in, on stderr.
 rm -rf "$p/share/caelvista"
-out=$(cd "$work/empty" && HOME="$work/home" XDG_DATA_HOME="" QT_QPA_PLATFORM=offscreen \
-      timeout 20 "$p/bin/caelvista" 2>&1 </dev/null)
+out=$(cd "$work/empty" && env -u CAELVISTA_DATA HOME="$work/home" XDG_DATA_HOME="" QT_QPA_PLATFORM=offscreen \
+      timeout 10 "$p/bin/caelvista" 2>&1 </dev/null)
 echo "$out" | grep -q "looked in: .*$work/empty.*$work/home/.local/share/caelvista.*$p/share/caelvista" \
   || fail "the program did not say where it looked: $out"
 echo "install layout, installed tools and the data search: ok"
