@@ -5,6 +5,8 @@
 #   app_fatal_exit.sh CAELVISTA
 # Exit 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
+# The program runs in the folder given here, whatever folder the caller names.
+unset CAELVISTA_DATA
 app=$1
 for prog in Xvfb xdotool; do
   command -v "$prog" >/dev/null || { echo "skipped: $prog not installed"; exit 77; }

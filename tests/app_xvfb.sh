@@ -6,6 +6,8 @@
 # CAELVISTA_XVFB_DISPLAY picks the display number (default: a free one).
 # Exit 77 (skipped) when Xvfb, xdotool or the data are missing.
 set -uo pipefail
+# The program runs in the folder given here, whatever folder the caller names.
+unset CAELVISTA_DATA
 app=$1 tool=$2 data=$3
 for prog in Xvfb xdotool xwd convert; do
   command -v "$prog" >/dev/null || { echo "skipped: $prog not installed"; exit 77; }
