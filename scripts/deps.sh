@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           xvfb xdotool openbox x11-utils x11-apps imagemagick
           poppler-utils fonts-dejavu-core
           indi-bin socat iproute2
-          libcli11-dev nlohmann-json3-dev swetest swe-basic-data)
+          libcli11-dev nlohmann-json3-dev swetest swe-basic-data
+          tzdata libc-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

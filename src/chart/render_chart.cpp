@@ -4,6 +4,7 @@
 
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "chart/layer_bodies.h"
 #include "chart/layer_context.h"
 #include "chart/layer_deepsky.h"
@@ -90,9 +91,11 @@ ChartCatalogues ChartCatalogues::From(const DrawingCatalogues& c, SaoZoneCache* 
   return k;
 }
 
-void UpdateTimeContext(Settings& s, ChartState& state, const DateTime& systemLocal,
+void UpdateTimeContext(Settings& s, ChartState& state, const DateTime& systemUtc,
                        const BodyEngine* engine) {
-  if (!s.manualTime) {
+  const DateTime systemLocal = SiteUniversalToLocal(s, systemUtc);
+  // A clock outside the accepted years leaves the stored time (the timer says so).
+  if (!s.manualTime && YearAccepted(systemUtc.year) && YearAccepted(systemLocal.year)) {
     s.timeYear = systemLocal.year;
     s.timeMonth = systemLocal.month;
     s.timeDay = systemLocal.day;
@@ -100,7 +103,8 @@ void UpdateTimeContext(Settings& s, ChartState& state, const DateTime& systemLoc
     s.timeMinute = systemLocal.minute;
   }
   state.localTime = DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
-  state.universalTime = LocalToUniversal(state.localTime, s.timeZone, s.daylightSaving != 0);
+  SyncDaylightSaving(s);
+  state.universalTime = SiteLocalToUniversal(s, state.localTime);
   state.horizon.MarkStale();
   state.bodies.MarkAllStale();
   if (engine) InvalidateEpochCaches(engine->caches);
@@ -180,7 +184,7 @@ void PaintChart(DrawingMode mode, ChartWindow& window, Settings& s, ChartState& 
   }
   // 2. Time context.
   if ((state.recomputeNeeded && mode != DrawingMode::kRepaint) || state.positionsStale)
-    UpdateTimeContext(s, state, window.SystemLocalTime(), engine);
+    UpdateTimeContext(s, state, window.SystemClockUtc(), engine);
   // 3. An open Identify window closes first; the window redraws afterwards.
   if (mode != DrawingMode::kRepaint && window.IdentifyWindowOpen()) {
     window.CloseIdentifyWindow();

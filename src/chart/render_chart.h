@@ -83,9 +83,10 @@ struct RenderResult {
 };
 
 // Sets the time context from the stored local date and time (or the clock
-// `systemLocal` when manualTime is clear, which is stored first), marks the
-// horizon, zenith, bodies and engine caches stale.
-void UpdateTimeContext(Settings& settings, ChartState& state, const DateTime& systemLocal,
+// `systemUtc`, read as the site's local time, when manualTime is clear: it is
+// stored first), keeps a listed city's daylightSaving equal to its zone's at
+// that time, marks the horizon, zenith, bodies and engine caches stale.
+void UpdateTimeContext(Settings& settings, ChartState& state, const DateTime& systemUtc,
                        const BodyEngine* engine);
 
 // Sets up the view for `rect` and draws every layer into `canvas` (the caller
@@ -101,7 +102,9 @@ class ChartWindow : public PositionRefreshObserver {
  public:
   // The chart area: left, top, right, bottom.
   virtual PixelRect ChartRect() = 0;
-  virtual DateTime SystemLocalTime() = 0;
+  // The system clock, UTC to the minute (the site's local time follows from
+  // the place's zone).
+  virtual DateTime SystemClockUtc() = 0;
   // The Identify Object window: is it open, close it as its Cancel does.
   virtual bool IdentifyWindowOpen() = 0;
   virtual void CloseIdentifyWindow() = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/observer.h"
+#include "clock/site_clock.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -11,7 +12,7 @@ RiseSetResult ObjectRiseSet(const Settings& s, const PlanetaryTerms* terms, Epoc
                             const DateTime& localDate, const RiseSetQuestion& q) {
   const bool engine = terms != nullptr && caches != nullptr;
   const RiseSetOptions options = RiseSetOptionsFrom(s);
-  const Observer observer = ObserverFrom(s);
+  const Observer observer = SiteObserver(s);
   RiseSetResult none;
   none.computed = false;
   switch (q.target) {

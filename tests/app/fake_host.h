@@ -27,7 +27,7 @@ class FakeHost : public CommandHost {
   void EnableUndo(bool enabled) override { undoEnabled = enabled; }
   void SettingsRestored() override {}
   // --- TimeHost
-  DateTime SystemLocalTime() override { return clock; }
+  DateTime SystemClockUtc() override { return clock; }
   void PaintChart(DrawingMode mode, bool centreMark) override {
     paints.push_back({mode, centreMark});
     // The chart stores the clock on a recomputation, as the real drawing does.

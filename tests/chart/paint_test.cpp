@@ -21,7 +21,7 @@ class FakeWindow : public ChartWindow {
   RecordingCanvas canvas;
 
   PixelRect ChartRect() override { return rect; }
-  DateTime SystemLocalTime() override { return DateTime{2024, 5, 6, 7, 8}; }
+  DateTime SystemClockUtc() override { return DateTime{2024, 5, 6, 7, 8}; }
   bool IdentifyWindowOpen() override { return identifyOpen; }
   void CloseIdentifyWindow() override {
     ++identifyClosed;

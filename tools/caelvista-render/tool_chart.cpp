@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "chart/catalog_io.h"
 #include "chart/sine_table.h"
 #include "common/atomic_file.h"
@@ -19,7 +20,7 @@ bool LoadToolChart(const RenderOptions& o, ToolChart& chart, std::string& error)
   if (!tool::CheckDataFolder(o.dataDir, error)) return false;
   tool::ApplyPlace(o.place, s);
   if (o.utc || o.local)
-    SetManualTime(s, o.local ? *o.local : UniversalToLocal(*o.utc, s.timeZone, s.daylightSaving != 0));
+    SetManualTime(s, o.local ? *o.local : SiteUniversalToLocal(s, *o.utc));
   if (const char* failed = LoadDrawingCatalogues(o.dataDir, chart.catalogues)) {
     error = std::string("cannot read ") + failed + " in " + o.dataDir;
     return false;
@@ -37,7 +38,7 @@ bool LoadToolChart(const RenderOptions& o, ToolChart& chart, std::string& error)
 class ToolChartDrawing::Host final : public TimeHost {
  public:
   explicit Host(ToolChartDrawing& d) : d_(d) {}
-  DateTime SystemLocalTime() override { return SystemDateTime(); }
+  DateTime SystemClockUtc() override { return SystemUniversalTime(); }
   void PaintChart(DrawingMode mode, bool centreMark) override {
     cv::PaintChart(mode, d_.window_, d_.chart_.S(), *d_.chart_.state, d_.catalogues_, &d_.engine_, centreMark,
                    nullptr);

@@ -32,6 +32,7 @@
 #include "objinfo/ui/settings_dialog.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "chart/chart_view.h"
 #include "chart/projection.h"
 #include "chart/trails.h"
@@ -318,7 +319,7 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   identifyHost_ = std::make_unique<MainIdentifyHost>(*this);
   catalogues_ = ChartCatalogues::From(data_.catalogues, data_.extendedStars ? data_.sao.get() : nullptr);
   freeMemory_ = [] { return ReadFreeMemoryKb(); };
-  clock_ = [] { return SystemDateTime(); };
+  clock_ = [] { return SystemUniversalTime(); };
   context_ = std::make_unique<CommandContext>(CommandContext{settings_, *chart_, timerState_});
   context_->engine = engine_.get();
   context_->planetaryTermsPresent = data_.planetaryTermsPresent;
@@ -570,7 +571,7 @@ PixelRect MainWindow::ChartRect() {
   return PixelRect{geometry_.panelWidth, 0, cw - (vbar_ ? vbar_->width() : 0), ch - (hbar_ ? hbar_->height() : 0)};
 }
 
-DateTime MainWindow::SystemLocalTime() { return clock_(); }
+DateTime MainWindow::SystemClockUtc() { return clock_(); }
 
 void MainWindow::SetWaitCursor(bool busy) {
   if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -692,7 +693,7 @@ bool MainWindow::SubsystemAvailable(Subsystem s) {
 }
 
 bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
-  const DialogContext context{clock_(), chart_->universalTime, 1};
+  const DialogContext context{SiteClockTime(settings_.settings, *this), chart_->universalTime, 1};
   switch (s) {
     case Subsystem::kSettingsDialogs:
     case Subsystem::kImageViewer:
@@ -769,7 +770,7 @@ bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
   if (entryNumber < 1 || entryNumber > static_cast<int>(kOrbitCount)) return false;
   auto copy = std::make_unique<Settings>(settings_.settings);
   copy->orbits[entryNumber - 1] = entry;
-  SettingsDialog dialog(DialogCommand::kDefineOrbit, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
+  SettingsDialog dialog(DialogCommand::kDefineOrbit, *copy, DialogContext{SiteClockTime(settings_.settings, *this), chart_->universalTime, entryNumber},
                         this);
   if (dialog.exec() != QDialog::Accepted) return false;
   entry = dialog.Result().orbits[entryNumber - 1];
