@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "settings/settings_file.h"
 
 namespace cv::testing {
@@ -30,9 +31,10 @@ class FakeHost : public CommandHost {
   DateTime SystemClockUtc() override { return clock; }
   void PaintChart(DrawingMode mode, bool centreMark) override {
     paints.push_back({mode, centreMark});
-    // The chart stores the clock on a recomputation, as the real drawing does.
+    // The chart stores the clock, read as the site's local time, on a
+    // recomputation, as the real drawing does.
     if (settings && settings->manualTime == 0 && mode != DrawingMode::kRepaint)
-      SetStoredTime(*settings, clock);
+      SetStoredTime(*settings, SiteUniversalToLocal(*settings, clock));
   }
   bool IdentifyWindowOpen() override { return identifyOpen; }
   void DropIdentifyMarker() override { ++markerDrops; }
