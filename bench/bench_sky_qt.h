@@ -14,9 +14,9 @@
 #include <random>
 #include <string>
 
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
 #include "chart/render_chart.h"
-#include "chart/sao_zones.h"
 
 namespace cv::bench {
 

@@ -17,10 +17,10 @@
 
 #include <unistd.h>
 
-#include "chart/catalog_io.h"
-#include "chart/catalog_load.h"
-#include "chart/sao_zones.h"
-#include "chart/sine_table.h"
+#include "catalog/catalog_io.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
+#include "catalog/sine_table.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "astro/time_scales.h"
+#include "catalog/catalog_load.h"
+#include "catalog/detail_catalogs.h"
 #include "chart/body_positions.h"
-#include "chart/catalog_load.h"
 #include "objinfo/database_search.h"
-#include "objinfo/detail_catalogs.h"
 #include "objinfo/identify.h"
 #include "settings/settings_file.h"
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "bench_sky_qt.h"
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
 #include "chart/render_chart.h"
-#include "chart/sao_zones.h"
 #include "chart/ui/print_chart.h"
 #include "settings/settings_file.h"
 

@@ -14,10 +14,10 @@
 #include <new>
 
 #include "bench_sky_qt.h"
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
+#include "catalog/sine_table.h"
 #include "chart/render_chart.h"
-#include "chart/sao_zones.h"
-#include "chart/sine_table.h"
 #include "platform/qt_canvas.h"
 #include "settings/settings_file.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/city_list.h"
+#include "places/city_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

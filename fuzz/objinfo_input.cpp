@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "objinfo/database_search.h"
-#include "objinfo/dialog_values.h"
+#include "settings/dialog_values.h"
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

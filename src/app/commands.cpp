@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/city_list.h"
+#include "app/city_command.h"
 #include "app/command_ids.h"
 #include "app/orbit_commands.h"
 #include "astro/coordinates.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/canvas.h"
+#include "canvas/canvas.h"
 #include "chart/drawn_objects.h"
 #include "settings/settings.h"
 

@@ -1,7 +1,7 @@
 #include "app/orbit_commands.h"
 
 #include "app/commands.h"
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 
 namespace cv {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 
 namespace cv {
 

@@ -15,9 +15,9 @@
 #include "app/resources.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
-#include "chart/catalog_load.h"
-#include "chart/sao_zones.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/catalog_load.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/sao_zones.h"
 #include "settings/settings_state.h"
 
 namespace cv {

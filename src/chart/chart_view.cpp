@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "catalog/sine_table.h"
 #include "chart/projection.h"
-#include "chart/sine_table.h"
 #include "settings/settings.h"
 
 namespace cv {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "chart/canvas.h"
+#include "canvas/canvas.h"
 
 namespace cv {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-#include "chart/canvas.h"
+#include "canvas/canvas.h"
 #include "settings/settings.h"
 
 namespace cv {

@@ -2,7 +2,7 @@
 // its box, the magnitude limits, the colours, and the table of drawn objects.
 #pragma once
 
-#include "chart/canvas.h"
+#include "canvas/canvas.h"
 #include "chart/chart_view.h"
 #include "chart/colours.h"
 #include "chart/drawn_objects.h"

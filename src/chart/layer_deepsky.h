@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 #include "chart/layer_context.h"
 
 namespace cv {

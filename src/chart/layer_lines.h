@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 #include "chart/layer_context.h"
 
 namespace cv {

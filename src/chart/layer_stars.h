@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
+#include "catalog/sao_zones.h"
 #include "chart/layer_context.h"
-#include "chart/sao_zones.h"
 
 namespace cv {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "catalog/sine_table.h"
 #include "chart/print_layers.h"
 #include "chart/projection.h"
-#include "chart/sine_table.h"
 
 namespace cv {
 namespace {

@@ -21,7 +21,7 @@
 #include <functional>
 #include <string>
 
-#include "chart/canvas.h"
+#include "canvas/canvas.h"
 #include "chart/chart_view.h"
 #include "chart/render_chart.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 
 namespace cv {
 namespace {

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
+#include "canvas/canvas.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
 #include "chart/body_positions.h"
-#include "chart/canvas.h"
-#include "chart/catalog_load.h"
 #include "chart/chart_view.h"
 #include "chart/colours.h"
 #include "chart/drawn_objects.h"
 #include "chart/layer_horizon.h"
-#include "chart/sao_zones.h"
 #include "chart/trails.h"
 #include "common/datetime.h"
 #include "settings/settings.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/catalog_records.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/catalog_records.h"
+#include "catalog/detail_catalogs.h"
 
 namespace cv {
 

@@ -6,7 +6,7 @@
 #include "astro/coordinates.h"
 #include "astro/precession.h"
 #include "astro/time_scales.h"
-#include "objinfo/designations.h"
+#include "catalog/designations.h"
 #include "objinfo/object_riseset.h"
 #include "text/angle_format.h"
 #include "text/text_utils.h"

@@ -12,12 +12,12 @@
 
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
+#include "catalog/catalog_records.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/sao_zones.h"
 #include "chart/body_positions.h"
-#include "chart/catalog_records.h"
 #include "chart/drawn_objects.h"
-#include "chart/sao_zones.h"
 #include "common/datetime.h"
-#include "objinfo/detail_catalogs.h"
 #include "settings/settings.h"
 
 namespace cv {

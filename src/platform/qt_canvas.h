@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "chart/canvas.h"
-#include "chart/raster.h"
+#include "canvas/canvas.h"
+#include "canvas/raster.h"
 
 namespace cv {
 

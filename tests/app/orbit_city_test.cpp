@@ -6,13 +6,13 @@
 #include <random>
 #include <sstream>
 
-#include "app/city_list.h"
 #include "app/command_ids.h"
 #include "app/list_select.h"
 #include "app/orbit_commands.h"
 #include "chart/trails.h"
+#include "places/city_list.h"
 #include "fake_host.h"
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 
 namespace cv {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 #include "settings/settings_file.h"
 
 namespace cv {

@@ -1,4 +1,4 @@
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "objinfo/detail_catalogs.h"
+#include "catalog/detail_catalogs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "catalog_fixture.h"
-#include "chart/sao_zones.h"
+#include "catalog/sao_zones.h"
 
 namespace cv {
 namespace {

@@ -1,4 +1,4 @@
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "astro/precession.h"
+#include "catalog/catalog_load.h"
 #include "catalog_builder/star_test_files.h"
-#include "chart/catalog_load.h"
 #include "sky_boundaries.h"
 
 namespace cvbuild {

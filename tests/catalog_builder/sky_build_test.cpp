@@ -9,9 +9,9 @@
 #include <string>
 
 #include "builder.h"
+#include "catalog/catalog_records.h"
 #include "catalog_builder/sqlite_fixture.h"
 #include "catalog_builder/star_test_files.h"
-#include "chart/catalog_records.h"
 
 namespace cvbuild {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_load.h"
+#include "catalog/catalog_records.h"
+#include "catalog/detail_records.h"
 #include "catalog_builder/sqlite_fixture.h"
 #include "catalog_builder/star_test_files.h"
-#include "chart/catalog_load.h"
-#include "chart/catalog_records.h"
-#include "objinfo/detail_records.h"
 #include "sky_deepsky.h"
 
 namespace cvbuild {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_load.h"
 #include "catalog_builder/star_test_files.h"
-#include "chart/catalog_load.h"
 #include "sky_common.h"
 #include "sky_figures.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_records.h"
 #include "catalog_builder/star_test_files.h"
-#include "chart/catalog_records.h"
 #include "sky_common.h"
 #include "sky_labels.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/catalog_records.h"
-#include "chart/sao_zones.h"
-#include "objinfo/detail_records.h"
+#include "catalog/catalog_records.h"
+#include "catalog/detail_records.h"
+#include "catalog/sao_zones.h"
 #include "star_catalogues.h"
 #include "sky_common.h"
 #include "star_codes.h"

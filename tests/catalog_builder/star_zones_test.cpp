@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "chart/sao_zones.h"
+#include "catalog/sao_zones.h"
 #include "star_catalogues.h"
 #include "sky_common.h"
 #include "star_codes.h"

@@ -16,12 +16,12 @@
 
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
+#include "catalog/catalog_load.h"
+#include "catalog/catalog_records.h"
+#include "catalog/sao_zones.h"
+#include "catalog/sine_table.h"
 #include "chart/body_positions.h"
-#include "chart/catalog_load.h"
-#include "chart/catalog_records.h"
 #include "chart/render_chart.h"
-#include "chart/sao_zones.h"
-#include "chart/sine_table.h"
 
 namespace cv::fixture {
 

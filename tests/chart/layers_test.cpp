@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/recording_canvas.h"
 #include "chart/chart_view.h"
 #include "chart/colours.h"
 #include "chart/layer_bodies.h"
@@ -14,7 +15,6 @@
 #include "chart/layer_stars.h"
 #include "chart/layer_telescope.h"
 #include "chart/projection.h"
-#include "chart/recording_canvas.h"
 #include "chart/trails.h"
 #include "settings/settings_file.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "chart/recording_canvas.h"
+#include "canvas/recording_canvas.h"
 #include "chart/render_chart.h"
 #include "settings/settings_file.h"
 

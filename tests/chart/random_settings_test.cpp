@@ -11,8 +11,8 @@
 #include <random>
 #include <unistd.h>
 
+#include "canvas/recording_canvas.h"
 #include "chart/chart_fixture.h"
-#include "chart/recording_canvas.h"
 #include "chart/render_chart.h"
 #include "settings/settings_file.h"
 

@@ -14,7 +14,7 @@
 #include "astro_orbits/earth_series_fixture.h"
 #include "common/instant_place.h"
 #include "ephem_json.h"
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 #include "settings/settings_file.h"
 
 namespace cv {

@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "canvas/palette_canvas.h"
+#include "canvas/png_writer.h"
 #include "chart/chart_fixture.h"
-#include "chart/palette_canvas.h"
-#include "chart/png_writer.h"
 #include "chart/render_chart.h"
 #include "chart_qt/qt_app.h"
-#include "platform/qt_canvas.h"
 #include "common/atomic_file.h"
+#include "platform/qt_canvas.h"
 #include "render_tool.h"
 #include "settings/settings_file.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "catalog/catalog_fixture.h"
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/detail_records.h"
+#include "catalog/sao_zones.h"
 #include "chart/chart_fixture.h"
-#include "chart/sao_zones.h"
-#include "objinfo/detail_catalogs.h"
-#include "objinfo/detail_records.h"
 
 namespace cv::objinfo_test {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "canvas/recording_canvas.h"
 #include "chart/chart_fixture.h"
 #include "chart/print_page.h"
-#include "chart/recording_canvas.h"
 #include "settings/settings_file.h"
 
 namespace cv {

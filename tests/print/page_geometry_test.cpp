@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "canvas/recording_canvas.h"
 #include "chart/print_layers.h"
 #include "chart/print_page.h"
 #include "chart/projection.h"
-#include "chart/recording_canvas.h"
 #include "settings/settings_file.h"
 
 namespace cv {

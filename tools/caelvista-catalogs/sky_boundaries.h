@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 #include "sky_common.h"
 
 namespace cvbuild {

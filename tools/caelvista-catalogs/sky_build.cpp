@@ -9,9 +9,9 @@
 #include <set>
 
 #include "builder.h"
-#include "chart/catalog_load.h"
-#include "objinfo/designations.h"
-#include "objinfo/detail_catalogs.h"
+#include "catalog/catalog_load.h"
+#include "catalog/designations.h"
+#include "catalog/detail_catalogs.h"
 #include "sky_boundaries.h"
 #include "sky_common.h"
 #include "sky_deepsky.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
+#include "catalog/detail_records.h"
 #include "common/sky_codes.h"
-#include "objinfo/detail_records.h"
 
 namespace cvbuild {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 
 namespace cvbuild {
 

@@ -9,13 +9,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "chart/catalog_io.h"
-#include "chart/catalog_load.h"
-#include "chart/catalog_records.h"
-#include "chart/sao_zones.h"
-#include "objinfo/designations.h"
-#include "objinfo/detail_catalogs.h"
-#include "objinfo/detail_records.h"
+#include "catalog/catalog_io.h"
+#include "catalog/catalog_load.h"
+#include "catalog/catalog_records.h"
+#include "catalog/designations.h"
+#include "catalog/detail_catalogs.h"
+#include "catalog/detail_records.h"
+#include "catalog/sao_zones.h"
 #include "sky_common.h"
 #include "star_codes.h"
 #include "star_zones.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chart/sao_zones.h"
+#include "catalog/sao_zones.h"
 #include "star_codes.h"
 
 namespace cvbuild {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/catalog_records.h"
-#include "objinfo/detail_records.h"
+#include "catalog/catalog_records.h"
+#include "catalog/detail_records.h"
 
 namespace cvbuild {
 

@@ -14,7 +14,7 @@
 #include "chart/body_positions.h"
 #include "clock/site_clock.h"
 #include "common/instant_place.h"
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 #include "settings/settings_file.h"
 #include "text/latin1.h"
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
+#include "catalog/designations.h"
+#include "catalog/detail_catalogs.h"
 #include "common/instant_place.h"
 #include "objinfo/database_search.h"
-#include "objinfo/designations.h"
-#include "objinfo/detail_catalogs.h"
 #include "objinfo/identify.h"
 #include "platform/image_file.h"
 #include "platform/qt_canvas.h"

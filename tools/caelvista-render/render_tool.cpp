@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "chart/palette_canvas.h"
-#include "chart/png_writer.h"
+#include "canvas/palette_canvas.h"
+#include "canvas/png_writer.h"
 #include "common/atomic_file.h"
 #include "common/instant_place.h"
 #include "tool_chart.h"

@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "astro/time_scales.h"
+#include "catalog/catalog_io.h"
+#include "catalog/sine_table.h"
 #include "clock/site_clock.h"
-#include "chart/catalog_io.h"
-#include "chart/sine_table.h"
 #include "common/atomic_file.h"
 #include "common/instant_place.h"
 

@@ -10,10 +10,10 @@
 #include "app/time_control.h"
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
+#include "catalog/catalog_load.h"
+#include "catalog/sao_zones.h"
 #include "chart/canvas_chart_window.h"
-#include "chart/catalog_load.h"
 #include "chart/render_chart.h"
-#include "chart/sao_zones.h"
 #include "render_tool.h"
 #include "settings/settings_file.h"
 

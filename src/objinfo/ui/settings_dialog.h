@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "objinfo/dialog_values.h"
+#include "settings/dialog_values.h"
 #include "settings/settings_state.h"
 
 class QLabel;

@@ -1,10 +1,10 @@
-#include "chart/sine_table.h"
+#include "catalog/sine_table.h"
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "chart/catalog_io.h"
+#include "catalog/catalog_io.h"
 #include "common/byte_io.h"
 
 namespace cv {

@@ -1,9 +1,9 @@
-#include "chart/catalog_load.h"
+#include "catalog/catalog_load.h"
 
 #include <cstdint>
 #include <span>
 
-#include "chart/catalog_io.h"
+#include "catalog/catalog_io.h"
 
 namespace cv {
 namespace {

@@ -1,4 +1,4 @@
-#include "chart/png_writer.h"
+#include "canvas/png_writer.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "objinfo/designations.h"
+#include "catalog/designations.h"
 
 #include <array>
 

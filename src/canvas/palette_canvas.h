@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/canvas.h"
-#include "chart/chart_font.h"
-#include "chart/raster.h"
+#include "canvas/canvas.h"
+#include "canvas/chart_font.h"
+#include "canvas/raster.h"
 
 namespace cv {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/canvas.h"
+#include "canvas/canvas.h"
 
 namespace cv {
 

@@ -1,4 +1,4 @@
-#include "chart/catalog_records.h"
+#include "catalog/catalog_records.h"
 
 #include "common/byte_io.h"
 

@@ -1,4 +1,4 @@
-#include "location/orbit_file.h"
+#include "places/orbit_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "objinfo/detail_catalogs.h"
+#include "catalog/detail_catalogs.h"
 
 #include <array>
 
-#include "chart/sao_zones.h"
+#include "catalog/sao_zones.h"
 
 namespace cv {
 

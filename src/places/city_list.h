@@ -1,4 +1,4 @@
-// The city list LOCATION.CVA and the By City/Town... command.
+// The city list LOCATION.CVA.
 //
 // One place per line: latitude (degrees, north positive), longitude (degrees,
 // west positive), time zone (hours west, standard time), one separator
@@ -13,9 +13,6 @@
 #include <vector>
 
 namespace cv {
-
-class CommandHost;
-struct CommandContext;
 
 inline constexpr int kMaxLocations = 500;
 inline constexpr std::size_t kLocationNameLength = 25;
@@ -43,11 +40,5 @@ inline constexpr std::string_view kLocationFileErrorText =
 // The caller has taken the undo copy.
 bool ApplyCityChoice(const std::vector<LocationEntry>& places, std::string_view name,
                      double& latitude, double& longitude, double& timeZone);
-
-// Command 109: reads the file, offers the names (current cityName first
-// choice), and on a choice: SaveUndo, cityName, locationByCity := 1, the
-// place's coordinates, changed mark, trails cleared, recomputation, Sun and
-// Moon stale, menus, redraw, location fields.
-void ByCityCommand(CommandContext& ctx, CommandHost& host);
 
 }  // namespace cv

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/catalog_io.h"
-#include "chart/catalog_records.h"
+#include "catalog/catalog_io.h"
+#include "catalog/catalog_records.h"
 
 namespace cv {
 

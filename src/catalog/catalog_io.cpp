@@ -1,4 +1,4 @@
-#include "chart/catalog_io.h"
+#include "catalog/catalog_io.h"
 
 #include "common/atomic_file.h"
 

@@ -1,4 +1,4 @@
-#include "objinfo/dialog_values.h"
+#include "settings/dialog_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chart/palette_canvas.h"
+#include "canvas/palette_canvas.h"
 
 #include <sys/mman.h>
 

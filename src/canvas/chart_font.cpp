@@ -1,4 +1,4 @@
-#include "chart/chart_font.h"
+#include "canvas/chart_font.h"
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>

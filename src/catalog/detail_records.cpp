@@ -1,4 +1,4 @@
-#include "objinfo/detail_records.h"
+#include "catalog/detail_records.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 // The palette PNG encoder against a reader written from the W3C PNG
 // standard: sizes from one pixel to images whose data spans several
 // IDAT chunks, and a colour table that fills up.
-#include "chart/png_writer.h"
+#include "canvas/png_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chart/sao_zones.h"
+#include "catalog/sao_zones.h"
 
 #include "common/sky_codes.h"
 

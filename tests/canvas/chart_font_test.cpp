@@ -1,7 +1,7 @@
 // The export's chart font: found where fontconfig would find it, the face's
 // published vertical metrics at 12 pixels, and the program's encoding mapped
 // to the characters the window shows.
-#include "chart/chart_font.h"
+#include "canvas/chart_font.h"
 
 #include <gtest/gtest.h>
 

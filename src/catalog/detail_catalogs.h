@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/catalog_io.h"
-#include "objinfo/detail_records.h"
+#include "catalog/catalog_io.h"
+#include "catalog/detail_records.h"
 
 namespace cv {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "chart/palette_canvas.h"
+#include "canvas/palette_canvas.h"
 
 namespace cv {
 
