@@ -60,6 +60,20 @@ RiseSetLines RiseSetLinesOf(const Settings& s, const RiseSetResult& r) {
   return lines;
 }
 
+RiseSetLines MoonEveningLinesOf(const Settings& s, const RiseSetResult& today,
+                                const RiseSetResult& tomorrow, double nowHours) {
+  RiseSetLines lines = RiseSetLinesOf(s, today);
+  if (!today.computed || !tomorrow.computed) return lines;
+  auto add = [&](std::string& line, const std::optional<double>& event, const std::optional<double>& next) {
+    if (event && *event >= nowHours) return;  // still to come tonight
+    if (!next) return;
+    line += "; next " + ClockTimeText(s, *next) + " tomorrow";
+  };
+  add(lines.rise, today.rise, tomorrow.rise);
+  add(lines.set, today.set, tomorrow.set);
+  return lines;
+}
+
 RiseSetLines TwilightLinesOf(const Settings& s, const RiseSetResult& r) {
   RiseSetLines lines;
   if (!r.computed) return lines;

@@ -369,5 +369,28 @@ TEST(RiseSetLines, StatusesAndClockForms) {
   EXPECT_EQ(TwilightLinesOf(s, twilight).rise, "");
 }
 
+// At 10 pm the day's moonrise (9:06 pm) and moonset (12:19 am) are both
+// past: the lines add the coming night's (9:54 pm and 1:05 am tomorrow). A
+// rise still to come tonight stands alone; a day without a set takes the next.
+TEST(RiseSetLines, AnEveningMoonShowsTheComingNight) {
+  Settings s = DefaultSettings();
+  s.clock24h = 0;
+  RiseSetResult today, tomorrow;
+  today.status = tomorrow.status = 0;
+  today.rise = 21.1;
+  today.set = 19.0 / 60.0;
+  tomorrow.rise = 21.9;
+  tomorrow.set = 65.0 / 60.0;
+  RiseSetLines l = MoonEveningLinesOf(s, today, tomorrow, 22.0);
+  EXPECT_EQ(l.rise, "Rises at 09:06pm; next 09:54pm tomorrow");
+  EXPECT_EQ(l.set, "Sets at 12:19am; next 01:05am tomorrow");
+  l = MoonEveningLinesOf(s, today, tomorrow, 20.5);
+  EXPECT_EQ(l.rise, "Rises at 09:06pm");
+  today.status = 3;  // the Moon does not rise that day
+  today.rise.reset();
+  l = MoonEveningLinesOf(s, today, tomorrow, 20.5);
+  EXPECT_EQ(l.rise, "Moon Does Not Rise; next 09:54pm tomorrow");
+}
+
 }  // namespace
 }  // namespace cv

@@ -185,6 +185,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
                       {"designation", Shown(t.designation)},
                       {"ra", Shown(t.ra)},
                       {"dec", Shown(t.dec)},
+                      {"equinox", t.equinox},
                       {"azimuth", Shown(t.azimuth)},
                       {"altitude", Shown(t.altitude)},
                       {"magnitude", Shown(t.magnitude)},

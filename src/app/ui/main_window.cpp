@@ -329,7 +329,8 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   // Panel metrics from the system font.
   const QFontMetrics fm(font());
   geometry_.lineHeight = fm.height() + 3;
-  geometry_.panelWidth = 17 * fm.averageCharWidth();
+  // 22 average characters: room for four-digit years, longitudes with E/W.
+  geometry_.panelWidth = 22 * fm.averageCharWidth();
   geometry_.smallScreen = data_.smallScreen;
 
   telescope_ = std::make_unique<TelescopeController>(settings_.settings, static_cast<TelescopeChart&>(*this));
@@ -455,11 +456,13 @@ void MainWindow::BuildPanel() {
                                            {7, kRa},   {8, kDec},   {9, kAzim}, {10, kAlt},
                                            {11, kField}, {12, kMag}};
   for (const auto& [row, id] : labelRows) {
-    auto* l = new QLabel(FromUtf8(Text(id)), client_);
+    // The chart centre is held in the catalogues' frame, equinox J2000.0.
+    const std::string caption = Text(id) + (id == kRa || id == kDec ? "2000" : "");
+    auto* l = new QLabel(FromUtf8(caption), client_);
     l->setProperty("row", row);
     labels_.push_back(l);
   }
-  const char* initial[] = {"", "+00\xB0" "00'", "000\xB0" "00'", "00/00/00", "00:00", "00/00/00", "00:00",
+  const char* initial[] = {"", "+00\xB0" "00'", "000\xB0" "00' W", "0000/00/00", "00:00", "0000/00/00", "00:00",
                            "00:00.0", "+00\xB0" "00'", "000\xB0" "00'", "+00\xB0" "00'", "00.0", "00.0"};
   for (int row = 1; row <= 12; ++row) {
     auto* f = new QLabel(QString::fromLatin1(initial[row]), client_);
@@ -604,9 +607,9 @@ void MainWindow::ShowStatus(const ChartStatus& s) {
     const double hours = t.hour + t.minute / 60.0;
     return clock24 ? FormatTime24(hours) : FormatTime12(hours, Text(text_id::kAm), Text(text_id::kPm));
   };
-  fields_[3]->setText(FromLatin1(FormatDateYmd(s.local.year % 100, s.local.month, s.local.day)));
+  fields_[3]->setText(FromLatin1(FormatDateYmd(s.local.year, s.local.month, s.local.day)));
   fields_[4]->setText(FromLatin1(time(s.local, st.clock24h == 1)));
-  fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year % 100, s.universal.month, s.universal.day)));
+  fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year, s.universal.month, s.universal.day)));
   fields_[6]->setText(FromLatin1(time(s.universal, true)));
   fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
   fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
@@ -633,7 +636,7 @@ void MainWindow::RefreshLocationFields() {
   const Settings& s = settings_.settings;
   location_->setText(s.locationByCity ? FromLatin1(s.cityName.Text()) : FromUtf8(Text(text_id::kByLatLong)));
   fields_[1]->setText(FromLatin1(FormatSignedDm(s.latitude)));
-  fields_[2]->setText(FromLatin1(FormatAzimuthDm(s.longitude)));
+  fields_[2]->setText(FromLatin1(FormatLongitudeDm(s.longitude)));
 }
 
 void MainWindow::ShowStepText(std::string_view text) {
