@@ -257,7 +257,9 @@ TEST_F(EphemTool, TheSettingsFilesOwnTimeWhenNoneIsGiven) {
   ASSERT_EQ(stored.exitCode, 0) << stored.err;
   const nlohmann::json j = nlohmann::json::parse(stored.out);
   EXPECT_EQ(j["local"], "2024-07-15T21:00");
-  if (std::filesystem::exists("/usr/share/zoneinfo/America/Halifax")) EXPECT_EQ(j["utc"], "2024-07-16T00:00");
+  if (std::filesystem::exists("/usr/share/zoneinfo/America/Halifax")) {
+    EXPECT_EQ(j["utc"], "2024-07-16T00:00");
+  }
   // A file that follows the clock: the instant is now, whatever it is.
   halifax.manualTime = 0;
   ASSERT_TRUE(SaveSettings((dir_ / "clock.cfg").string(), halifax));

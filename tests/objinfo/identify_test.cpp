@@ -263,11 +263,13 @@ TEST_F(IdentifyTexts, PlanetsOrbitEntriesSunAndMoon) {
   bodies.moon.distance = 384400;
   bodies.moon.diameter = 0.5183;
   bodies.moon.phase = 90;  // 90 / 360 of 29.53059 days = 7.38 days
+  bodies.moon.valid = true;
   t = Texts(kDrawnSunMoon, 1);
   EXPECT_EQ(t.caption, "Moon");
   EXPECT_EQ(t.detail1, "Distance: 384400 km  Size: 31.1'");
   EXPECT_EQ(t.detail2, "Age: 7.4 days  (First Quarter)");
-  EXPECT_EQ(t.magnitude, "n/a");
+  // The quarter Moon at mean distance: -12.74 + 2.60 (phase angle 90 deg).
+  EXPECT_EQ(t.magnitude, "-10.1");
   EXPECT_FALSE(t.riseLine.empty());  // the Moon's own routine needs no series
 }
 

@@ -41,6 +41,11 @@
 #include "text/angle_format.h"
 
 namespace cv {
+
+// The chart centre is held in the catalogues' frame: its RA and Dec in the
+// panel say so.
+constexpr const char* kCentreEquinox = " J2000";
+
 namespace {
 
 QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -329,7 +334,8 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   // Panel metrics from the system font.
   const QFontMetrics fm(font());
   geometry_.lineHeight = fm.height() + 3;
-  // 22 average characters: room for four-digit years, longitudes with E/W.
+  // 22 average characters: room for four-digit years, longitudes with E/W and
+  // the centre's equinox.
   geometry_.panelWidth = 22 * fm.averageCharWidth();
   geometry_.smallScreen = data_.smallScreen;
 
@@ -456,9 +462,7 @@ void MainWindow::BuildPanel() {
                                            {7, kRa},   {8, kDec},   {9, kAzim}, {10, kAlt},
                                            {11, kField}, {12, kMag}};
   for (const auto& [row, id] : labelRows) {
-    // The chart centre is held in the catalogues' frame, equinox J2000.0.
-    const std::string caption = Text(id) + (id == kRa || id == kDec ? "2000" : "");
-    auto* l = new QLabel(FromUtf8(caption), client_);
+    auto* l = new QLabel(FromUtf8(Text(id)), client_);
     l->setProperty("row", row);
     labels_.push_back(l);
   }
@@ -611,8 +615,8 @@ void MainWindow::ShowStatus(const ChartStatus& s) {
   fields_[4]->setText(FromLatin1(time(s.local, st.clock24h == 1)));
   fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year, s.universal.month, s.universal.day)));
   fields_[6]->setText(FromLatin1(time(s.universal, true)));
-  fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
-  fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
+  fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0) + kCentreEquinox));
+  fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0) + kCentreEquinox));
   fields_[9]->setText(FromLatin1(FormatAzimuthDm(s.centreAz)));
   fields_[10]->setText(FromLatin1(FormatSignedDm(s.centreAlt)));
   if (s.drawn) {
@@ -1096,8 +1100,8 @@ void MainWindow::ScrollAction(bool horizontal, int code) {
     if (code <= 4) {
       RedrawChart();
     } else {
-      fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
-      fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
+      fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0) + kCentreEquinox));
+      fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0) + kCentreEquinox));
     }
     return;
   }
