@@ -334,9 +334,9 @@ MainWindow::MainWindow(const AppResources& resources, SettingsState& settings, P
   // Panel metrics from the system font.
   const QFontMetrics fm(font());
   geometry_.lineHeight = fm.height() + 3;
-  // 22 average characters: room for four-digit years, longitudes with E/W and
+  // 25 average characters: room for four-digit years, longitudes with E/W and
   // the centre's equinox.
-  geometry_.panelWidth = 22 * fm.averageCharWidth();
+  geometry_.panelWidth = 25 * fm.averageCharWidth();
   geometry_.smallScreen = data_.smallScreen;
 
   telescope_ = std::make_unique<TelescopeController>(settings_.settings, static_cast<TelescopeChart&>(*this));
