@@ -19,6 +19,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Under the leak checker: the desktop bus library that Qt's X platform loads
+# keeps a buffer to the end of the process; ours are still checked.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -32,7 +35,7 @@ fi
 
 cd "$work"
 printf 'short' >short.cfg
-XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$app" short.cfg >"$work/app.log" 2>&1 &
+XDG_RUNTIME_DIR="$work" LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" QT_QPA_PLATFORM=xcb "$app" short.cfg >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 win=""
