@@ -8,9 +8,8 @@
 # The program and the tools find the data in ../share/caelvista beside bin/.
 
 # The data folder built by scripts/build-data.sh; installed when present at
-# install time. The settings file, the sine table and the chart that run.sh
+# install time (CAELVISTA_DATA_DIR, set in the top CMakeLists.txt). The settings file, the sine table and the chart that run.sh
 # writes there are the user's, not the package's.
-set(CAELVISTA_DATA_DIR "${CMAKE_SOURCE_DIR}/data" CACHE PATH "Built data folder to install")
 install(DIRECTORY "${CAELVISTA_DATA_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/caelvista OPTIONAL
         PATTERN "CVA.CFG" EXCLUDE PATTERN "MATH.CVA" EXCLUDE PATTERN "chart.png" EXCLUDE
         PATTERN "*.cfg" EXCLUDE PATTERN "*.orb" EXCLUDE)
