@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -153,15 +154,13 @@ bool WriteRgbPng(const std::string& path, const SmoothImage& image, const WholeF
   return false;
 }
 
-// The modern look: the same drawing and steps, into a 32-bit image.
-int RunModernRender(const RenderOptions& o, SkySession& session, std::string& error, const WholeFileWriter& write) {
-  SmoothImage image(o.width, o.height);
-  if (image.Data() == nullptr) {
-    error = "cannot allocate the image";
-    return 1;
-  }
-  SmoothRaster canvas(image);
-  ChartPicture drawing(session, canvas, image.width, image.height);
+// The steps, the time-lapse frames, the final image and the objects table,
+// whatever image the picture draws into: `encode` gives the image's PNG bytes,
+// `writeOut` writes the final image.
+int StepAndWrite(const RenderOptions& o, SkySession& session, ChartPicture& drawing,
+                 const std::function<std::string()>& encode,
+                 const std::function<bool(const std::string&, std::string&)>& writeOut, std::string& error,
+                 const WholeFileWriter& write) {
   drawing.Redraw();
   std::unique_ptr<FrameWriter> frames;
   if (!o.framesDir.empty()) frames = std::make_unique<FrameWriter>(write, kFrameWriterThreads);
@@ -173,7 +172,7 @@ int RunModernRender(const RenderOptions& o, SkySession& session, std::string& er
     }
     if (!frames) continue;
     const std::string path = o.framesDir + "/" + FrameFileName(step + 1);
-    std::string png = EncodeRgbPng(image.Data(), image.width, image.height, image.width);
+    std::string png = encode();
     if (png.empty()) {
       frames->Finish(error);
       error = "cannot encode the image for " + path;
@@ -183,8 +182,9 @@ int RunModernRender(const RenderOptions& o, SkySession& session, std::string& er
   }
   if (frames && !frames->Finish(error)) return 1;
   if (!o.out.empty()) {
+    // The screen after the last step is repainted without a new step.
     if (o.steps > 0) drawing.Redraw();
-    if (!WriteRgbPng(o.out, image, write, error)) return 1;
+    if (!writeOut(o.out, error)) return 1;
   }
   std::string reason;
   if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, session.Chart(), &reason)) {
@@ -192,6 +192,20 @@ int RunModernRender(const RenderOptions& o, SkySession& session, std::string& er
     return 1;
   }
   return 0;
+}
+
+// The modern look: the same drawing and steps, into a 32-bit image.
+int RunModernRender(const RenderOptions& o, SkySession& session, std::string& error, const WholeFileWriter& write) {
+  SmoothImage image(o.width, o.height);
+  if (image.Data() == nullptr) {
+    error = "cannot allocate the image";
+    return 1;
+  }
+  SmoothRaster canvas(image);
+  ChartPicture drawing(session, canvas, image.width, image.height);
+  return StepAndWrite(
+      o, session, drawing, [&image] { return EncodeRgbPng(image.Data(), image.width, image.height, image.width); },
+      [&](const std::string& path, std::string& e) { return WriteRgbPng(path, image, write, e); }, error, write);
 }
 
 }  // namespace
@@ -264,37 +278,9 @@ int RunRender(const RenderOptions& o, std::string& error, const WholeFileWriter&
   }
   PaletteCanvas canvas(image);
   ChartPicture drawing(session, canvas, image.Width(), image.Height());
-  drawing.Redraw();
-  std::unique_ptr<FrameWriter> frames;
-  if (!o.framesDir.empty()) frames = std::make_unique<FrameWriter>(write, kFrameWriterThreads);
-  for (int step = 0; step < o.steps; ++step) {
-    if (!drawing.Step(o.stepMinutes)) {
-      if (frames) frames->Finish(error);
-      error = StepOutsideYearsMessage(step + 1);
-      return 1;
-    }
-    if (!frames) continue;
-    const std::string path = o.framesDir + "/" + FrameFileName(step + 1);
-    std::string png = EncodePalettePng(image);
-    if (png.empty()) {
-      frames->Finish(error);
-      error = "cannot encode the image for " + path;
-      return 1;
-    }
-    if (!frames->Queue(step + 1, path, std::move(png))) break;
-  }
-  if (frames && !frames->Finish(error)) return 1;
-  if (!o.out.empty()) {
-    // The screen after the last step is repainted without a new step.
-    if (o.steps > 0) drawing.Redraw();
-    if (!WritePng(o.out, image, write, error)) return 1;
-  }
-  std::string reason;
-  if (!o.objectsFile.empty() && !WriteDrawnObjects(o.objectsFile, session.Chart(), &reason)) {
-    error = "cannot write " + o.objectsFile + ": " + reason;
-    return 1;
-  }
-  return 0;
+  return StepAndWrite(
+      o, session, drawing, [&image] { return EncodePalettePng(image); },
+      [&](const std::string& path, std::string& e) { return WritePng(path, image, write, e); }, error, write);
 }
 
 }  // namespace cv
