@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <random>
 
+#include "app_qt/window_program.h"
 #include "app_win/app_fixture.h"
 #include "chart/chart_view.h"
 #include "chart/projection.h"
@@ -28,84 +29,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace cv {
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "test_app_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
-
-class RecordingSink final : public MessageSink {
- public:
-  struct Shown {
-    std::string caption, text;
-    Icon icon;
-  };
-  void Show(QWidget*, const std::string& caption, const std::string& text, Icon icon) override {
-    shown.push_back({caption, text, icon});
-  }
-  Answer AskYesNoCancel(QWidget*, const std::string& caption, const std::string& text) override {
-    asked.push_back({caption, text, Icon::kExclamation});
-    return answer;
-  }
-  void Beep() override { ++beeps; }
-  std::vector<Shown> shown, asked;
-  Answer answer = Answer::kCancel;
-  int beeps = 0;
-};
-
-const AppResources& Resources() {
-  static const AppResources r = [] {
-    App();
-    AppResources res;
-    std::string error;
-    EXPECT_TRUE(LoadAppResources(res, &error)) << error;
-    return res;
-  }();
-  return r;
-}
-
-// A started program on the fixture sky, its window shown 1000 x 700.
-struct Program {
-  apptest::ScratchFolder folder;
-  std::unique_ptr<SkySession> session = std::make_unique<SkySession>();
-  SettingsState* settings = &session->State();
-  std::unique_ptr<ProgramData> data = std::make_unique<ProgramData>();
-  RecordingSink sink;
-  std::unique_ptr<MainWindow> window;
-
-  explicit Program(bool smallScreen = false) {
-    App();
-    fixture::WriteFixtureSky(folder.Path(), false);
-    apptest::RecordingHost host;
-    StartupProbes probes;
-    probes.screenHeight = smallScreen ? 400 : 1080;
-    const std::vector<std::string> argv{"caelvista"};
-    EXPECT_TRUE(RunStartup(Resources().texts, probes, folder.Path(), argv, *session, *data, host));
-    window = std::make_unique<MainWindow>(Resources(), *session, *data, sink);
-    window->SetFreeMemoryProbe([] { return std::optional<std::int64_t>(1 << 20); });
-    window->resize(1000, 700);
-    window->show();
-    QApplication::processEvents();
-    window->RedrawChart();
-    QApplication::processEvents();
-  }
-  ~Program() {
-    settings->settingsChanged = false;  // no exit prompt at the end of a test
-    window.reset();
-  }
-  Settings& S() { return settings->settings; }
-  PixelRect Chart() { return window->ChartRect(); }
-  QPoint ChartCentre() {
-    const PixelRect r = Chart();
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  std::string Field(int row) {
-    auto* label = window->Client()->findChild<QLabel*>(QStringLiteral("row%1").arg(row));
-    return label ? label->text().toStdString() : "?";
-  }
-};
+using wintest::App;
+using wintest::Program;
+using wintest::Resources;
+using wintest::RecordingSink;
 
 TEST(MainWindow, StartsWithTheChartAndThePanel) {
   Program p;
@@ -129,6 +56,24 @@ TEST(MainWindow, StartsWithTheChartAndThePanel) {
 }
 
 // Help stands at the right end of the menu bar, the other menus at the left.
+// Both looks keep the view they were asked for: drawing again leaves the
+// centre, the field and the panel's fields as they were.
+TEST(MainWindow, EachLookKeepsTheViewItDraws) {
+  for (const ChartLook look : {ChartLook::kClassic, ChartLook::kModern}) {
+    Program p;
+    p.settings->look = look;
+    p.S().centreRa = 6 * 2730;
+    p.S().centreDec = 20 * 364;
+    p.S().fieldSize = 25;
+    p.window->RedrawChart();
+    p.window->RedrawChart();
+    EXPECT_EQ(p.S().centreRa, 6 * 2730) << static_cast<int>(look);
+    EXPECT_EQ(p.S().centreDec, 20 * 364) << static_cast<int>(look);
+    EXPECT_EQ(p.S().fieldSize, 25) << static_cast<int>(look);
+    EXPECT_EQ(p.Field(7), "06:00.0") << static_cast<int>(look);
+  }
+}
+
 TEST(MainWindow, HelpMenuAtTheRightEnd) {
   Program p;
   QMenuBar* bar = p.window->menuBar();
