@@ -34,7 +34,7 @@ QString TextToQString(std::string_view text) {
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image) : image_(&image), device_(&image) {
+QtCanvas::QtCanvas(QImage& image) : image_(&image) {
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
       image.format() != QImage::Format_ARGB32_Premultiplied)
     image = image.convertToFormat(QImage::Format_RGB32);
@@ -42,6 +42,12 @@ QtCanvas::QtCanvas(QImage& image) : image_(&image), device_(&image) {
   height_ = image.height();
   rows_.resize(static_cast<std::size_t>(std::max(height_, 0)));
   for (int y = 0; y < height_; ++y) rows_[y] = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+  // Texts are painted on a view of the same pixels at one unit per pixel, so
+  // they land on the image's own pixels like every other operation, whatever
+  // device pixel ratio the image carries for the screen.
+  if (!image.isNull())
+    textTarget_ = QImage(image.bits(), width_, height_, image.bytesPerLine(), image.format());
+  device_ = textTarget_.isNull() ? static_cast<QPaintDevice*>(&image) : &textTarget_;
   font_ = DefaultChartFont();
   ClearClip();
 }
@@ -61,9 +67,9 @@ void QtCanvas::Flush() {
   painter_.reset();
 }
 
-QFont QtCanvas::DefaultChartFont() {
+QFont QtCanvas::DefaultChartFont(double scale) {
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(12);
+  font.setPixelSize(std::isfinite(scale) && scale > 1 ? static_cast<int>(std::lround(12 * scale)) : 12);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }

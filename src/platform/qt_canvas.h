@@ -5,7 +5,9 @@
 // the one-pixel, non-anti-aliased shapes of the Canvas contract (LineTo leaves
 // out its end point, Ellipse boxes exclude their right and bottom edges) and a
 // flood fill can read the pixels back. Texts go through a QPainter on the same
-// image, without anti-aliasing.
+// pixels, without anti-aliasing. All of this is in the image's own pixels even
+// when the image carries a device pixel ratio (a ScaledCanvas on top maps
+// logical pixels to them); only the smooth side works in logical pixels.
 //
 // On any other paint device (a widget, a printer) everything goes through a
 // QPainter with aliased one-pixel cosmetic pens; FloodFill is not available
@@ -45,9 +47,11 @@ class QtCanvas final : public Canvas {
   void Flush();
 
   // The chart's font (the "system font" of the chart texts). The default is a
-  // sans-serif font 13 pixels high, without anti-aliasing.
+  // sans-serif font 12 pixels high, without anti-aliasing; on a device finer
+  // by `scale` (see canvas/scaled_canvas.h) the same font at that many times
+  // the size.
   void SetFont(const QFont& font);
-  static QFont DefaultChartFont();
+  static QFont DefaultChartFont(double scale = 1);
 
   void SelectPen(const Pen& pen) override;
   void SelectBrush(const Brush& brush) override;
@@ -79,6 +83,7 @@ class QtCanvas final : public Canvas {
   void PainterLine(int x0, int y0, int x1, int y1);
 
   QImage* image_ = nullptr;            // raster path when set
+  QImage textTarget_;                  // the image's pixels, one unit per pixel
   std::vector<std::uint32_t*> rows_;   // scan lines of the image
   QPaintDevice* device_ = nullptr;
   std::unique_ptr<QPainter> painter_;  // opened on first use

@@ -44,6 +44,7 @@
 #include "planning/ui/observing_list_window.h"
 #include "platform/large_image.h"
 #include "platform/qt_canvas.h"
+#include "canvas/scaled_canvas.h"
 #include "settings/engine_options.h"
 #include "text/latin1.h"
 #include "text/angle_format.h"
@@ -398,6 +399,7 @@ MainWindow::~MainWindow() {
   timer_.stop();
   delete identify_.data();
   telescope_.reset();  // panels closed, the telescope stopped, the port closed
+  scaled_.reset();
   canvas_.reset();
   image_ = QImage();
   delete crossCursor_;
@@ -603,7 +605,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   // The off-screen image is made again at the next drawing, for the size the
   // window has then: while a window is being shown or maximized several
   // sizes pass by, and an image of 1920 x 1080 costs milliseconds to make.
-  if (image_.size() != client_->size() + QSize(1, 1)) {
+  if (!OffscreenFits()) {
+    scaled_.reset();
     canvas_.reset();
     image_ = QImage();
     chart_->bitmapStale = true;
@@ -613,14 +616,45 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   FollowWithTelescopeWindows();
 }
 
+double MainWindow::DevicePixelRatio() const {
+  const double r = client_ ? client_->devicePixelRatioF() : 1.0;
+  return std::isfinite(r) && r > 1 ? std::min(r, 8.0) : 1.0;
+}
+
+QSize MainWindow::OffscreenDeviceSize() const {
+  // The client area and one pixel more each way, in device pixels.
+  const QSize logical = (client_ ? client_->size() : QSize(0, 0)) + QSize(1, 1);
+  const double r = DevicePixelRatio();
+  return QSize(static_cast<int>(std::ceil(logical.width() * r)), static_cast<int>(std::ceil(logical.height() * r)));
+}
+
+bool MainWindow::OffscreenFits() const {
+  return canvas_ && image_.size() == OffscreenDeviceSize() && image_.devicePixelRatio() == DevicePixelRatio();
+}
+
+Canvas& MainWindow::DrawingCanvas() {
+  if (scaled_) return *scaled_;
+  return *canvas_;
+}
+
 void MainWindow::RecreateOffscreen() {
+  scaled_.reset();
   canvas_.reset();
-  const QSize size = client_ ? client_->size() : QSize(1, 1);
-  image_ = MakeScreenImage(size.width() + 1, size.height() + 1, QImage::Format_RGB32);
+  // On a dense screen the chart is drawn at the screen's own pixels: the
+  // image has the device size and carries the ratio, the canvas's font is
+  // scaled, and the layers draw in logical pixels through a scaled canvas.
+  const double ratio = DevicePixelRatio();
+  const QSize size = OffscreenDeviceSize();
+  image_ = MakeScreenImage(size.width(), size.height(), QImage::Format_RGB32);
   if (image_.isNull()) image_ = QImage(1, 1, QImage::Format_RGB32);
   image_.fill(Qt::black);
+  image_.setDevicePixelRatio(ratio);
   canvas_ = std::make_unique<QtCanvas>(image_);
-  chart_->lineHeight = canvas_->TextHeight() + 3;
+  if (ratio != 1) {
+    canvas_->SetFont(QtCanvas::DefaultChartFont(ratio));
+    scaled_ = std::make_unique<ScaledCanvas>(*canvas_, ratio);
+  }
+  chart_->lineHeight = DrawingCanvas().TextHeight() + 3;
   chart_->drawDirect = settings_.settings.continuousDrawing != 0;
   chart_->bitmapStale = true;
 }
@@ -643,14 +677,14 @@ void MainWindow::ComputingPositions(bool busy) {
 }
 
 Canvas& MainWindow::BeginDrawing(bool) {
-  if (!canvas_ || image_.size() != client_->size() + QSize(1, 1)) RecreateOffscreen();
+  if (!OffscreenFits()) RecreateOffscreen();
   chart_->look = settings_.look;
   if (chart_->look == ChartLook::kModern && !chart_->modern) {
     // The modern look's extra data, read the first time it is drawn.
     chart_->modern = std::make_shared<ModernSky>();
     PrepareModernSky(*chart_->modern, data_.dataFolder, session_.DrawingSources());
   }
-  return *canvas_;
+  return DrawingCanvas();
 }
 
 void MainWindow::EndDrawing(bool, const PixelRect&) {
@@ -1155,7 +1189,12 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   // The panel, then the chart from the off-screen image.
   const int w = geometry_.panelWidth;
   painter.fillRect(QRect(0, 0, w - 1, client_->height()), client_->palette().window());
-  painter.drawImage(QPoint(w - 1, 0), image_, QRect(w - 1, 0, image_.width() - (w - 1), image_.height()));
+  {
+    // From the panel's right edge on; the image is in device pixels.
+    const double r = image_.devicePixelRatio();
+    const QRectF target(w - 1, 0, image_.width() / r - (w - 1), image_.height() / r);
+    painter.drawImage(target, image_, QRectF(target.x() * r, 0, target.width() * r, target.height() * r));
+  }
   const int y14 = geometry_.RowY(14);
   const bool large = geometry_.LargeBitmaps();
   const QColor panel = client_->palette().color(QPalette::Window);

@@ -41,6 +41,7 @@ class QWidget;
 namespace cv {
 
 class QtCanvas;
+class ScaledCanvas;
 
 // The parsed resources the window is built from.
 struct AppResources {
@@ -222,6 +223,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   // Shown in tests.
   const ChartState& Chart() const { return *chart_; }
   ChartState& Chart() { return *chart_; }
+  // The chart drawing in device pixels (devicePixelRatio() tells the scale).
   const QImage& ChartImage() const { return image_; }
   QAction* Action(int id) const;
   ChartArea* Client() const { return client_; }
@@ -246,6 +248,12 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   void BuildPanel();
   void LayoutPanel();
   void RecreateOffscreen();
+  // Device pixels per logical pixel of the chart area's screen (1 or more).
+  double DevicePixelRatio() const;
+  QSize OffscreenDeviceSize() const;
+  bool OffscreenFits() const;
+  // What the chart layers draw on: logical pixels.
+  Canvas& DrawingCanvas();
   void ScrollAction(bool horizontal, int code);
   void DoPaint(DrawingMode mode, bool centreMark = false);
   std::string Text(int id) const { return resources_.texts.Text(id); }
@@ -297,7 +305,8 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
   bool overChart_ = false;
 
   QImage image_;  // the chart drawing: off-screen bitmap of the client area
-  std::unique_ptr<QtCanvas> canvas_;
+  std::unique_ptr<QtCanvas> canvas_;         // the image's device pixels
+  std::unique_ptr<ScaledCanvas> scaled_;     // logical pixels over it, when the ratio is not 1
   bool inPaint_ = false;
   bool firstPaint_ = true;
   bool lowMemoryArmed_ = true;
