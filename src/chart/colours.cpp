@@ -40,6 +40,8 @@ SystemColourSet NightSystemColours(int percent) {
   return set;
 }
 
+Colour NightMarkColour(int percent) { return NightSystemColours(percent)[8]; }
+
 namespace {
 
 void DimChart(ChartColours& c, int percent) {

@@ -34,6 +34,12 @@ Colour DimColour(Colour c, int percent);
 // kRedSystemColours scaled to `percent`.
 SystemColourSet NightSystemColours(int percent);
 
+// The colour of the marks drawn over the chart in the red scheme (the target
+// cross, the zoom rectangle, the separation line, the telescope marker)
+// instead of inverting what lies below, which would light them up white or
+// cyan: the dim red of the window texts at the night brightness `percent`.
+Colour NightMarkColour(int percent);
+
 // What the chart asks of the window system; the application supplies it.
 class SystemColourSwitch {
  public:

@@ -490,6 +490,47 @@ TEST(MainWindow, RedSchemeSwitchesThePaletteAndBack) {
   EXPECT_EQ(QApplication::palette("QMenu").color(QPalette::Window), menu);
 }
 
+// The target cross over the chart: inverted in the colour schemes, dim red
+// in the red one (the window texts' red, following the night brightness),
+// never the white or cyan an inversion of a red chart would give.
+TEST(MainWindow, TargetCrossIsDimRedInTheRedScheme) {
+  struct Case {
+    int scheme, brightness;
+    QRgb mark;  // 0: the inverse of the chart below
+  };
+  for (const Case& k : {Case{0, 100, 0}, Case{2, 100, qRgb(170, 0, 0)}, Case{2, 50, qRgb(85, 0, 0)}}) {
+    Program p;
+    p.S().colourScheme = static_cast<std::uint8_t>(k.scheme);
+    p.S().showGrid = 1;
+    p.window->Chart().colours.nightBrightness = k.brightness;
+    p.window->Chart().colours.gdiObjectsStale = true;
+    p.window->RedrawChart();
+    QApplication::processEvents();
+    p.window->DrawTargetMarker(true);
+    ASSERT_TRUE(p.window->IdentifyState().markerShown);
+    const QImage shown = p.window->Client()->grab().toImage();
+    const QImage& chart = p.window->ChartImage();
+    const double r = chart.devicePixelRatio();
+    const int mx = p.window->IdentifyState().markerX, my = p.window->IdentifyState().markerY;
+    int marked = 0;
+    for (int y = static_cast<int>((my - 12) * r); y < (my + 13) * r; ++y)
+      for (int x = static_cast<int>((mx - 12) * r); x < (mx + 13) * r; ++x) {
+        const QRgb below = chart.pixel(x, y) & 0xFFFFFF, seen = shown.pixel(x, y) & 0xFFFFFF;
+        if (seen == below) continue;
+        ++marked;
+        if (k.mark == 0) EXPECT_EQ(seen, ~below & 0xFFFFFF) << x << "," << y;
+        else EXPECT_EQ(seen, k.mark & 0xFFFFFF) << "scheme " << k.scheme << " at " << k.brightness << "%";
+      }
+    // Four arms of seven pixels, one device pixel wide (fewer where an arm
+    // lies on its own colour).
+    EXPECT_GE(marked, static_cast<int>(20 * r)) << "scheme " << k.scheme;
+    EXPECT_LE(marked, static_cast<int>(28 * r)) << "scheme " << k.scheme;
+    p.S().colourScheme = 0;
+    p.window->Chart().colours.gdiObjectsStale = true;
+    p.window->RedrawChart();
+  }
+}
+
 TEST(MainWindow, OpenRefusesForeignFilesAndTakesAnyRecord) {
   Program p;
   const auto foreign = p.folder.Path() / "foreign.cfg";

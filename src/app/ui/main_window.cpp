@@ -1208,10 +1208,20 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
   painter.drawPixmap(20, y14 - (large ? 16 : 12), panelBitmaps_[0]);
   painter.drawPixmap(w - (large ? 52 : 45), y14 - (large ? 16 : 12), panelBitmaps_[1]);
   painter.drawPixmap(1, geometry_.RowY(geometry_.TimeRow()) + 5, panelBitmaps_[2]);
-  // The target marker, inverting what lies below.
+  // The marks over the chart invert what lies below; in the red scheme they
+  // are dim red instead, like the window's texts.
+  const bool night = chart_->colours.sysColoursRed;
+  const QColor nightMark = night ? ToQColor(NightMarkColour(chart_->colours.nightBrightness)) : QColor();
+  // One device pixel wide, like the chart's own thin lines.
+  auto markPen = [&] {
+    QPen pen(night ? nightMark : QColor(Qt::white), 1);
+    pen.setCosmetic(true);
+    painter.setCompositionMode(night ? QPainter::CompositionMode_SourceOver : QPainter::RasterOp_NotDestination);
+    painter.setPen(pen);
+  };
+  // The target marker.
   if (identifyShared_.markerShown) {
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.setPen(QPen(Qt::white, 1));
+    markPen();
     const PixelRect r = ChartRect();
     painter.setClipRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     for (const MarkerSegment& m : TargetMarkerSegments(identifyShared_.markerX, identifyShared_.markerY))
@@ -1224,13 +1234,12 @@ void MainWindow::PaintClient(QPainter& painter, const QRect& region) {
     const PixelRect chart = ChartRect();
     painter.save();
     painter.setClipRect(QRect(chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top));
-    telescope_->PaintMarker(painter);
+    telescope_->PaintMarker(painter, nightMark);
     painter.restore();
   }
-  // The rubber band or the separation line, inverting what lies below.
+  // The rubber band or the separation line.
   if (leftDrag_ || rightDrag_) {
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.setPen(QPen(Qt::white, 1));
+    markPen();
     if (leftDrag_) painter.drawRect(QRect(dragStart_, dragCurrent_).normalized());
     else painter.drawLine(dragStart_, dragCurrent_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

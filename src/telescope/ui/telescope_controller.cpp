@@ -195,14 +195,14 @@ bool TelescopeController::RunEncoderSettingsDialog(Settings& copy) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void TelescopeController::PaintMarker(QPainter& painter) {
+void TelescopeController::PaintMarker(QPainter& painter, const QColor& night) {
   const TelescopeMarker& m = session_->Marker();
   if (!m.shown) return;
   // A circle of radius 15 and four ticks from 7 to 25 pixels out, inverted
-  // against the chart so it shows on any colour.
+  // against the chart so it shows on any colour (at night in the dim red).
   painter.save();
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.setPen(QPen(Qt::white, 1));
+  if (!night.isValid()) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setPen(QPen(night.isValid() ? night : QColor(Qt::white), 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(QRect(m.x - 15, m.y - 15, 30, 30));
   painter.drawLine(m.x - 25, m.y, m.x - 7, m.y);

@@ -65,7 +65,8 @@ class TelescopeController final : public QObject, private TelescopeHost {
   // were put in, the coordinates window the bottom left, the panels the
   // bottom right.
   void FollowChartArea(const QRect& before, const QRect& after);
-  void PaintMarker(QPainter& painter);
+  // Inverted against the chart, or in `night` (when valid) for the red scheme.
+  void PaintMarker(QPainter& painter, const QColor& night = QColor());
 
   bool CenterScopeEnabled() const { return session_->CenterScopeEnabled(); }
   bool SyncEnabled() const { return session_->SyncEnabled(); }
