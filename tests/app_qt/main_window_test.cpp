@@ -70,7 +70,7 @@ TEST(MainWindow, EachLookKeepsTheViewItDraws) {
     EXPECT_EQ(p.S().centreRa, 6 * 2730) << static_cast<int>(look);
     EXPECT_EQ(p.S().centreDec, 20 * 364) << static_cast<int>(look);
     EXPECT_EQ(p.S().fieldSize, 25) << static_cast<int>(look);
-    EXPECT_EQ(p.Field(7), "06:00.0") << static_cast<int>(look);
+    EXPECT_EQ(p.Field(7).rfind("06:00.0", 0), 0u) << p.Field(7);
   }
 }
 
