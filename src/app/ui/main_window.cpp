@@ -850,6 +850,18 @@ ObservingListHost MainWindow::ObservingHost() {
     CentreChart(static_cast<std::uint16_t>(std::lround(NormalizeHoursForCentre(raHours) * 2730.0) % 65520),
                 static_cast<std::int16_t>(std::lround(decDeg * 364.0)), true);
   };
+  host.booklet = [this, names = host.names] {
+    BookletSource source;
+    source.dataFolder = data_.dataFolder.empty() ? std::string(".") : data_.dataFolder;
+    source.settings = settings_.settings;
+    const NameSources sources = names();
+    source.orbits.assign(sources.orbits.begin(), sources.orbits.end());
+    // Paper and orientation as Printer Setup chose them for the chart.
+    const QPageLayout layout = Printer().pageLayout();
+    source.paper = PaperNameOf(layout.pageSize());
+    source.landscape = layout.orientation() == QPageLayout::Landscape;
+    return source;
+  };
   host.chooseFile = [this](bool save) {
     const QString path = save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Observing List"), QString(),
                                                              QStringLiteral("Observing lists (*.txt);;All files (*)"))
