@@ -644,7 +644,7 @@ void BookletPages::DrawAltitudePlot(const PlanRow& row, const PixelRect& r, Canv
     }
   };
   const int heavy = std::max(2, metrics_.logPixelsY / 100);
-  curve(b.moon, Pen{MakeColour(0x60, 0x60, 0x60), std::max(1, heavy / 2), PenStyle::kDot});
+  curve(b.moon, Pen{kBlack, std::max(1, heavy / 2), PenStyle::kDot});
   const AltitudeCurve object = NightAltitudes(b.sky, row.target, from, to, 10.0);
   curve(object, Pen{kBlack, heavy, PenStyle::kSolid});
   Frame(c, f, thin);
