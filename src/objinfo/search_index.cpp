@@ -437,4 +437,20 @@ std::optional<SearchObject> SearchIndex::Resolve(std::string_view typed) const {
   return std::move(s.front().object);
 }
 
+std::unique_ptr<SearchIndex> MakeNameIndex(std::span<const LabelRecord> labels,
+                                           std::span<const BrightStarRecord> brightStars,
+                                           std::span<const DeepSkyRecord> deepSky, DetailCatalogues* details,
+                                           const std::string& folder, std::vector<std::string> orbitNames) {
+  std::vector<CommonName> names;
+  LoadNameList(folder.empty() ? std::string(".") : folder, names);
+  SearchSources src;
+  src.labels = labels;
+  src.brightStars = brightStars;
+  src.deepSky = deepSky;
+  src.details = details;
+  src.commonNames = names;
+  src.orbitNames = std::move(orbitNames);
+  return std::make_unique<SearchIndex>(src);
+}
+
 }  // namespace cv

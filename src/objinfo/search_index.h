@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,5 +122,12 @@ class SearchIndex {
   std::size_t fixedKeys_ = 0;       // keys_ before the orbit names
   std::size_t fixedObjects_ = 0;
 };
+
+// The index of loaded catalogues, with the common names of NAMES.CVA in
+// `folder` when it holds the file, and the comet/asteroid names given.
+std::unique_ptr<SearchIndex> MakeNameIndex(std::span<const LabelRecord> labels,
+                                           std::span<const BrightStarRecord> brightStars,
+                                           std::span<const DeepSkyRecord> deepSky, DetailCatalogues* details,
+                                           const std::string& folder, std::vector<std::string> orbitNames = {});
 
 }  // namespace cv

@@ -75,9 +75,11 @@ DateTime NightDateOf(const Observer& observer, double jdUt);
 
 // Plans the list for the night of the session's chart time. `orbits`: the
 // comets and asteroids names are resolved against (the settings' entries and
-// any imported ones).
+// any imported ones). `names` (may be null): the name index the lines are
+// also looked up in.
 Booklet PlanBooklet(SkySession& session, const std::vector<ListLine>& lines,
-                    const std::vector<OrbitEntry>& orbits, double minAltitudeDeg);
+                    const std::vector<OrbitEntry>& orbits, double minAltitudeDeg,
+                    const SearchIndex* names = nullptr);
 
 // The fonts a page asks for; the device selects them on its canvas.
 enum class BookletFont : std::uint8_t { kBody, kSmall, kHeading, kTitle };

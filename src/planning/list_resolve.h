@@ -39,7 +39,10 @@ DeepSkyNameIndex BuildDeepSkyNameIndex(DetailCatalogues& details, std::size_t re
 // entry by its name, its designation or the name in its parentheses
 // ("C/2020 F3 (NEOWISE)" answers to "C/2020 F3" and "NEOWISE", "(1) Ceres"
 // to "Ceres"); then the database search. Letter case and spaces are
-// ignored. The target's name is the text as typed.
+// ignored. When the search finds nothing and the catalogues carry the name
+// index, a name of the index the text spells out whole answers ("Orion
+// Nebula", "Albireo", "alpha Lyrae"; never a name the text only begins).
+// The target's name is the text as typed.
 std::optional<SkyTarget> ResolveListName(const NameSources& sources, std::string_view text);
 
 // Whether an orbit entry's name answers to `query` (both squeezed to upper

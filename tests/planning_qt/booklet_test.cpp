@@ -194,7 +194,7 @@ TEST_F(Booklets, ToolTakesBadListLines) {
   std::string junk = "M 42\n\t\t\n\xff\xfe\x01\x02 binary\n";
   junk += std::string(400, 'x') + "\n";
   junk += std::string("M\0 31\n", 6);
-  junk += "# a comment\n\n   \nM 13\tnote\twith\ttabs\n";  // blank and tab-only lines are no lines
+  junk += "# a comment\n\n   \nM 13\tnote\twith\ttabs\nAlbireo\n";  // blank and tab-only lines are no lines
   std::ofstream(dir_ / "junk.txt", std::ios::binary) << junk;
   const QString out = QString::fromStdString((dir_ / "junk.pdf").string());
   const QStringList common = {"--pdf", out, "--local", "2026-12-16 21:00", "--lat", "51.48", "--lon-west", "0",
@@ -202,9 +202,10 @@ TEST_F(Booklets, ToolTakesBadListLines) {
   int status = -1;
   const std::string said = RunProgram(tool, QStringList{"--list", QString::fromStdString((dir_ / "junk.txt").string())} + common, &status);
   ASSERT_EQ(status, 0) << said;
-  EXPECT_EQ(Pages(dir_ / "junk.pdf"), 1 + 2);  // M 42 and M 13
+  EXPECT_EQ(Pages(dir_ / "junk.pdf"), 1 + 3);  // M 42, M 13 and Albireo (by the name index)
   const std::string cover = PageText(dir_ / "junk.pdf", 1);
-  EXPECT_NE(cover.find("2 objects, 3 not found"), std::string::npos) << cover;
+  EXPECT_NE(PageText(dir_ / "junk.pdf", 4).find("Albireo"), std::string::npos);
+  EXPECT_NE(cover.find("3 objects, 3 not found"), std::string::npos) << cover;
   // A missing list and an orientation it does not know: a message, no file.
   const QString none = QString::fromStdString((dir_ / "none.pdf").string());
   QStringList missing = {"--list", QString::fromStdString((dir_ / "missing.txt").string()), "--pdf", none,

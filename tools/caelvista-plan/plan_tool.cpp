@@ -11,6 +11,7 @@
 #include "astro/time_scales.h"
 #include "catalog/catalog_load.h"
 #include "objinfo/identify.h"
+#include "objinfo/search_index.h"
 #include "places/orbit_file.h"
 #include "catalog/detail_catalogs.h"
 #include "settings/settings_file.h"
@@ -330,6 +331,11 @@ PlanOutput RunPlan(const PlanRequest& req) {
   NameSources sources{
       SearchCatalogues{catalogues.labels, catalogues.brightStars, catalogues.deepSkyObjects, &details}, orbits};
   DeepSkyNameIndex deepSkyIndex;
+  std::unique_ptr<SearchIndex> names;
+  if (!req.tonight) {
+    names = MakeNameIndex(catalogues.labels, catalogues.brightStars, catalogues.deepSkyObjects, &details, req.dataDir);
+    sources.catalogues.index = names.get();
+  }
   if (!req.tonight && details.deepSkyDetailOpen) {
     deepSkyIndex = BuildDeepSkyNameIndex(details, catalogues.deepSkyObjects.size());
     sources.deepSkyIndex = &deepSkyIndex;

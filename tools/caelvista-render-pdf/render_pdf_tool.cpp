@@ -8,6 +8,7 @@
 
 #include "common/atomic_file.h"
 #include "platform/image_file.h"
+#include "objinfo/search_index.h"
 #include "places/orbit_file.h"
 #include "planning/observing_list.h"
 #include "planning/ui/booklet_pdf.h"
@@ -125,7 +126,10 @@ int RunBooklet(const RenderPdfOptions& o, SkySession& session, std::string& erro
     if (!LoadOrbitCatalogue(o.orbitsPath, more, problems, error)) return 1;
     orbits.insert(orbits.end(), more.begin(), more.end());
   }
-  const Booklet booklet = PlanBooklet(session, lines, orbits, o.minAltitudeDeg);
+  SkyData& d = session.Data();
+  const std::unique_ptr<SearchIndex> names = MakeNameIndex(
+      d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details, o.render.dataDir);
+  const Booklet booklet = PlanBooklet(session, lines, orbits, o.minAltitudeDeg, names.get());
   BookletOptions options;
   options.orientation = o.orientation;
   options.minAltitudeDeg = o.minAltitudeDeg;

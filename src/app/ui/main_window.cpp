@@ -830,7 +830,8 @@ ObservingListHost MainWindow::ObservingHost() {
     if (std::filesystem::exists(beside) && LoadOrbitCatalogue(beside.string(), more, problems, error))
       orbits->insert(orbits->end(), more.begin(), more.end());
     return NameSources{SearchCatalogues{session_.Data().catalogues.labels, session_.Data().catalogues.brightStars,
-                                        session_.Data().catalogues.deepSkyObjects, &session_.Data().details},
+                                        session_.Data().catalogues.deepSkyObjects, &session_.Data().details,
+                                        &NameIndex()},
                        *orbits};
   };
   host.sky = [this] {
@@ -948,16 +949,9 @@ std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
 
 const SearchIndex& MainWindow::NameIndex() {
   if (!nameIndex_) {
-    std::vector<CommonName> names;
-    LoadNameList(data_.dataFolder.empty() ? std::string(".") : data_.dataFolder, names);
     SkyData& sky = session_.Data();
-    SearchSources src;
-    src.labels = sky.catalogues.labels;
-    src.brightStars = sky.catalogues.brightStars;
-    src.deepSky = sky.catalogues.deepSkyObjects;
-    src.details = &sky.details;
-    src.commonNames = names;
-    nameIndex_ = std::make_unique<SearchIndex>(src);
+    nameIndex_ = MakeNameIndex(sky.catalogues.labels, sky.catalogues.brightStars, sky.catalogues.deepSkyObjects,
+                               &sky.details, data_.dataFolder);
   }
   // The comet/asteroid entries as the settings hold them now.
   std::vector<std::string> orbits;

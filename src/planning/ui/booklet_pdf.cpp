@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "objinfo/search_index.h"
 #include "platform/qt_canvas.h"
 
 namespace cv {
@@ -153,7 +154,10 @@ bool RunPrintObservingList(QWidget* parent, const BookletSource& source,
     return false;
   }
   session.S() = source.settings;
-  const Booklet booklet = PlanBooklet(session, source.lines, source.orbits, source.minAltitudeDeg);
+  SkyData& d = session.Data();
+  const std::unique_ptr<SearchIndex> names = MakeNameIndex(
+      d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details, description.dataFolder);
+  const Booklet booklet = PlanBooklet(session, source.lines, source.orbits, source.minAltitudeDeg, names.get());
   BookletOptions options;
   options.orientation = orientation;
   options.minAltitudeDeg = source.minAltitudeDeg;
