@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +219,44 @@ TEST_F(Booklets, ToolTakesBadListLines) {
             std::string::npos);
   EXPECT_NE(status, 0);
   EXPECT_FALSE(fs::exists(dir_ / "none.pdf"));
+}
+
+// File > Print Observing List's steps without the dialog: a booklet written
+// from the window's settings and list; Cancel pressed in the progress window
+// once the first object page is under way leaves no file.
+TEST_F(Booklets, PrintObservingListWritesAndCancelLeavesNoFile) {
+  BookletSource source;
+  source.dataFolder = data_;
+  source.settings = session_.S();
+  source.lines = List("M 42\nM 31\nAlbireo\nnot a thing\n");
+  source.listName = "list.txt";
+  const fs::path pdf = dir_ / "window.pdf";
+  auto choose = [&](std::string& path, ChartOrientation& orientation) {
+    path = pdf.string();
+    orientation = ChartOrientation::kMirrored;
+    return true;
+  };
+  ASSERT_TRUE(RunPrintObservingList(nullptr, source, choose));
+  EXPECT_EQ(Pages(pdf), 1 + 3);
+  EXPECT_NE(PageText(pdf, 1).find("mirrored"), std::string::npos);
+  fs::remove(pdf);
+  // Cancel, as a user presses it while the pages are made.
+  QTimer press;
+  int pressed = 0;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && p->value() >= 2 && !p->wasCanceled()) {
+        p->cancel();
+        ++pressed;
+      }
+  });
+  press.start(0);
+  EXPECT_FALSE(RunPrintObservingList(nullptr, source, choose));
+  EXPECT_EQ(pressed, 1);
+  EXPECT_FALSE(fs::exists(pdf));
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) left += e.path().extension() == ".pdf" ? 1 : 0;
+  EXPECT_EQ(left, 0);
 }
 
 }  // namespace
