@@ -371,6 +371,8 @@ SearchIndex::SearchIndex(const SearchSources& src) {
   }
   fixedKeys_ = keys_.size();
   fixedObjects_ = objects_.size();
+  exact_.reserve(fixedKeys_);
+  for (std::size_t k = 0; k < fixedKeys_; ++k) exact_.emplace(keys_[k].text, static_cast<std::uint32_t>(k));
   SetOrbitNames(src.orbitNames);
 }
 
@@ -429,6 +431,23 @@ std::vector<Suggestion> SearchIndex::Suggest(std::string_view typed, std::size_t
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) out.push_back({objects_[hits[i]], static_cast<NameMatch>(best[hits[i]])});
   return out;
+}
+
+std::optional<SearchObject> SearchIndex::Exact(std::string_view typed) const {
+  const std::string q = Fold(typed.substr(0, kTypedRoom));
+  if (q.empty()) return std::nullopt;
+  // The objects whose name is the text, ranked as Suggest ranks them.
+  std::vector<std::uint32_t> hits;
+  const auto [from, to] = exact_.equal_range(q);
+  for (auto it = from; it != to; ++it) hits.push_back(keys_[it->second].object);
+  for (std::size_t k = fixedKeys_; k < keys_.size(); ++k)
+    if (keys_[k].text == q) hits.push_back(keys_[k].object);
+  if (hits.empty()) return std::nullopt;
+  auto rank = [&](std::uint32_t i) {
+    return std::make_tuple(fame_[i], objects_[i].magnitude, objects_[i].name.size(), objects_[i].name, i);
+  };
+  return objects_[*std::min_element(hits.begin(), hits.end(),
+                                    [&](std::uint32_t a, std::uint32_t b) { return rank(a) < rank(b); })];
 }
 
 std::optional<SearchObject> SearchIndex::Resolve(std::string_view typed) const {

@@ -164,7 +164,7 @@ DateTime NightDateOf(const Observer& o, double jdUt) {
 
 Booklet PlanBooklet(SkySession& session, const std::vector<ListLine>& lines,
                     const std::vector<OrbitEntry>& orbits, double minAltitudeDeg,
-                    const SearchIndex* names) {
+                    std::function<const SearchIndex*()> names) {
   Booklet b;
   // The chart's instant as a drawing takes it (the settings' time, or the
   // clock's when the settings follow it).
@@ -181,7 +181,7 @@ Booklet PlanBooklet(SkySession& session, const std::vector<ListLine>& lines,
                                        data.catalogues.deepSkyObjects,
                                        &session.Data().details},
                       orbits};
-  sources.catalogues.index = names;
+  sources.nameIndex = std::move(names);
   b.rows = PlanList(sources, b.sky, b.night, lines, minAltitudeDeg, b.chartJd);
   b.plotFromJd = b.night.sunset ? *b.night.sunset - 1.0 / 24.0 : b.night.startJd + 0.25;
   b.plotToJd = b.night.sunrise ? *b.night.sunrise + 1.0 / 24.0 : b.night.endJd - 0.25;

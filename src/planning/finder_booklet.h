@@ -75,11 +75,11 @@ DateTime NightDateOf(const Observer& observer, double jdUt);
 
 // Plans the list for the night of the session's chart time. `orbits`: the
 // comets and asteroids names are resolved against (the settings' entries and
-// any imported ones). `names` (may be null): the name index the lines are
-// also looked up in.
+// any imported ones). `names` (may be empty): the name index the lines the
+// search does not find are looked up in, asked for when first needed.
 Booklet PlanBooklet(SkySession& session, const std::vector<ListLine>& lines,
                     const std::vector<OrbitEntry>& orbits, double minAltitudeDeg,
-                    const SearchIndex* names = nullptr);
+                    std::function<const SearchIndex*()> names = {});
 
 // The fonts a page asks for; the device selects them on its canvas.
 enum class BookletFont : std::uint8_t { kBody, kSmall, kHeading, kTitle };

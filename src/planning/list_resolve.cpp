@@ -101,9 +101,9 @@ std::optional<SkyTarget> FromNameIndex(const NameSources& sources, const std::st
   // A list line is a whole name: only a name of the index that the text
   // spells out entirely ("Orion Nebula", "alpha Lyrae"), never one it only
   // begins or a word inside a longer name.
-  std::optional<SearchObject> o;
-  for (const Suggestion& s : c.index->Suggest(text, 1))
-    if (s.match == NameMatch::kExact) o = s.object;
+  const SearchIndex* index = c.index != nullptr ? c.index : sources.nameIndex ? sources.nameIndex() : nullptr;
+  if (index == nullptr) return std::nullopt;
+  const std::optional<SearchObject> o = index->Exact(text);
   if (!o) return std::nullopt;
   const double magnitude = o->magnitude >= 99.0 ? std::nan("") : o->magnitude;
   SkyTarget t;
@@ -206,7 +206,7 @@ std::optional<SkyTarget> ResolveListName(const NameSources& sources, std::string
       }
     }
   }
-  if ((!r.found || r.index < 0) && c.index != nullptr) return FromNameIndex(sources, text);
+  if ((!r.found || r.index < 0) && (c.index != nullptr || sources.nameIndex)) return FromNameIndex(sources, text);
   if (!r.found || r.index < 0) return std::nullopt;
   const auto index = static_cast<std::size_t>(r.index);
   switch (r.step) {

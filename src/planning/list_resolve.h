@@ -3,6 +3,7 @@
 // list" and booklet resolves its lines here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,9 @@ struct NameSources {
   // lists: the search then skips its scan of the detail file per name.
   // Null: every search scans.
   const struct DeepSkyNameIndex* deepSkyIndex = nullptr;
+  // The name index when the catalogues carry none, asked for only when a
+  // name is not found by the search (a tool builds it then). May be empty.
+  std::function<const SearchIndex*()> nameIndex;
 };
 
 // What the deep-sky step of the database search answers, for every text it

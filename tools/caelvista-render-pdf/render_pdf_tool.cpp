@@ -127,9 +127,14 @@ int RunBooklet(const RenderPdfOptions& o, SkySession& session, std::string& erro
     orbits.insert(orbits.end(), more.begin(), more.end());
   }
   SkyData& d = session.Data();
-  const std::unique_ptr<SearchIndex> names = MakeNameIndex(
-      d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details, o.render.dataDir);
-  const Booklet booklet = PlanBooklet(session, lines, orbits, o.minAltitudeDeg, names.get());
+  std::unique_ptr<SearchIndex> index;
+  const auto names = [&]() -> const SearchIndex* {
+    if (!index)
+      index = MakeNameIndex(d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details,
+                            o.render.dataDir);
+    return index.get();
+  };
+  const Booklet booklet = PlanBooklet(session, lines, orbits, o.minAltitudeDeg, names);
   BookletOptions options;
   options.orientation = o.orientation;
   options.minAltitudeDeg = o.minAltitudeDeg;

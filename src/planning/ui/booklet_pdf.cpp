@@ -155,9 +155,14 @@ bool RunPrintObservingList(QWidget* parent, const BookletSource& source,
   }
   session.S() = source.settings;
   SkyData& d = session.Data();
-  const std::unique_ptr<SearchIndex> names = MakeNameIndex(
-      d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details, description.dataFolder);
-  const Booklet booklet = PlanBooklet(session, source.lines, source.orbits, source.minAltitudeDeg, names.get());
+  std::unique_ptr<SearchIndex> index;
+  const auto names = [&]() -> const SearchIndex* {
+    if (!index)
+      index = MakeNameIndex(d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details,
+                            description.dataFolder);
+    return index.get();
+  };
+  const Booklet booklet = PlanBooklet(session, source.lines, source.orbits, source.minAltitudeDeg, names);
   BookletOptions options;
   options.orientation = orientation;
   options.minAltitudeDeg = source.minAltitudeDeg;
