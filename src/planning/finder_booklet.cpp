@@ -9,6 +9,7 @@
 #include "astro/precession.h"
 #include "astro/time_scales.h"
 #include "chart/print_layers.h"
+#include "clock/site_clock.h"
 #include "chart/projection.h"
 #include "objinfo/identify.h"
 #include "session/time_steps.h"
@@ -151,7 +152,7 @@ PlanningSky PlanningSkyOf(const SkySession& session) {
   sky.terms = session.Data().terms.get();
   sky.options = SolarSystemOptionsFrom(s);
   sky.options.highAccuracy = true;  // the series when loaded
-  sky.observer = ObserverFrom(s);
+  sky.observer = SiteObserver(s);  // the site's clock at the stored time
   sky.refraction = s.refraction != 0;
   return sky;
 }
