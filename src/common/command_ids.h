@@ -20,6 +20,10 @@ inline constexpr int kPrinterSetup = 236;
 inline constexpr int kChartSetup = 241;
 inline constexpr int kLoadOrbits = 244;
 inline constexpr int kSaveOrbits = 245;
+// The observing night's items, added after the menu resource's File items.
+inline constexpr int kObservingList = 312;
+inline constexpr int kWhatsUpTonight = 313;
+inline constexpr int kPrintObservingList = 314;
 // Edit
 inline constexpr int kUndo = 150;
 // Set / Time

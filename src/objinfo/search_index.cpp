@@ -371,6 +371,8 @@ SearchIndex::SearchIndex(const SearchSources& src) {
   }
   fixedKeys_ = keys_.size();
   fixedObjects_ = objects_.size();
+  exact_.reserve(fixedKeys_);
+  for (std::size_t k = 0; k < fixedKeys_; ++k) exact_.emplace(keys_[k].text, static_cast<std::uint32_t>(k));
   SetOrbitNames(src.orbitNames);
 }
 
@@ -431,10 +433,43 @@ std::vector<Suggestion> SearchIndex::Suggest(std::string_view typed, std::size_t
   return out;
 }
 
+std::optional<SearchObject> SearchIndex::Exact(std::string_view typed) const {
+  const std::string q = Fold(typed.substr(0, kTypedRoom));
+  if (q.empty()) return std::nullopt;
+  // The objects whose name is the text, ranked as Suggest ranks them.
+  std::vector<std::uint32_t> hits;
+  const auto [from, to] = exact_.equal_range(q);
+  for (auto it = from; it != to; ++it) hits.push_back(keys_[it->second].object);
+  for (std::size_t k = fixedKeys_; k < keys_.size(); ++k)
+    if (keys_[k].text == q) hits.push_back(keys_[k].object);
+  if (hits.empty()) return std::nullopt;
+  auto rank = [&](std::uint32_t i) {
+    return std::make_tuple(fame_[i], objects_[i].magnitude, objects_[i].name.size(), objects_[i].name, i);
+  };
+  return objects_[*std::min_element(hits.begin(), hits.end(),
+                                    [&](std::uint32_t a, std::uint32_t b) { return rank(a) < rank(b); })];
+}
+
 std::optional<SearchObject> SearchIndex::Resolve(std::string_view typed) const {
   std::vector<Suggestion> s = Suggest(typed, 1);
   if (s.empty()) return std::nullopt;
   return std::move(s.front().object);
+}
+
+std::unique_ptr<SearchIndex> MakeNameIndex(std::span<const LabelRecord> labels,
+                                           std::span<const BrightStarRecord> brightStars,
+                                           std::span<const DeepSkyRecord> deepSky, DetailCatalogues* details,
+                                           const std::string& folder, std::vector<std::string> orbitNames) {
+  std::vector<CommonName> names;
+  LoadNameList(folder.empty() ? std::string(".") : folder, names);
+  SearchSources src;
+  src.labels = labels;
+  src.brightStars = brightStars;
+  src.deepSky = deepSky;
+  src.details = details;
+  src.commonNames = names;
+  src.orbitNames = std::move(orbitNames);
+  return std::make_unique<SearchIndex>(src);
 }
 
 }  // namespace cv

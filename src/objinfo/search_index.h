@@ -25,10 +25,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/catalog_records.h"
@@ -96,6 +98,10 @@ class SearchIndex {
   // the first 100 bytes are read.
   std::vector<Suggestion> Suggest(std::string_view typed, std::size_t limit = 20) const;
 
+  // The best object one of whose names is exactly `typed` (after folding),
+  // or nothing; ranked as the exact suggestions are, found without a scan.
+  std::optional<SearchObject> Exact(std::string_view typed) const;
+
   // The object `typed` means: the best suggestion, or nothing.
   std::optional<SearchObject> Resolve(std::string_view typed) const;
 
@@ -120,6 +126,14 @@ class SearchIndex {
   std::vector<Key> keys_;
   std::size_t fixedKeys_ = 0;       // keys_ before the orbit names
   std::size_t fixedObjects_ = 0;
+  std::unordered_multimap<std::string, std::uint32_t> exact_;  // folded text -> key, fixed keys only
 };
+
+// The index of loaded catalogues, with the common names of NAMES.CVA in
+// `folder` when it holds the file, and the comet/asteroid names given.
+std::unique_ptr<SearchIndex> MakeNameIndex(std::span<const LabelRecord> labels,
+                                           std::span<const BrightStarRecord> brightStars,
+                                           std::span<const DeepSkyRecord> deepSky, DetailCatalogues* details,
+                                           const std::string& folder, std::vector<std::string> orbitNames = {});
 
 }  // namespace cv

@@ -1,12 +1,14 @@
 #include "planning/list_resolve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "chart/body_positions.h"
 #include "common/sky_codes.h"
 #include "catalog/detail_catalogs.h"
+#include "objinfo/search_index.h"
 #include "text/latin1.h"
 #include "text/text_utils.h"
 
@@ -89,6 +91,65 @@ bool OrbitNameMatches(std::string_view entryName, std::string_view query) {
   return false;
 }
 
+namespace {
+
+// The name index's answer for what the search did not find: common names
+// ("Orion Nebula", "Albireo"), designations in their usual forms ("alpha
+// Lyrae", "α Lyr"), other catalogue numbers.
+std::optional<SkyTarget> FromNameIndex(const NameSources& sources, const std::string& text) {
+  const SearchCatalogues& c = sources.catalogues;
+  // A list line is a whole name: only a name of the index that the text
+  // spells out entirely ("Orion Nebula", "alpha Lyrae"), never one it only
+  // begins or a word inside a longer name.
+  const SearchIndex* index = c.index != nullptr ? c.index : sources.nameIndex ? sources.nameIndex() : nullptr;
+  if (index == nullptr) return std::nullopt;
+  const std::optional<SearchObject> o = index->Exact(text);
+  if (!o) return std::nullopt;
+  const double magnitude = o->magnitude >= 99.0 ? std::nan("") : o->magnitude;
+  SkyTarget t;
+  t.name = text;
+  switch (o->kind) {
+    case SearchObjectKind::kSun:
+    case SearchObjectKind::kMoon:
+      t.kind = o->kind == SearchObjectKind::kSun ? TargetKind::kSun : TargetKind::kMoon;
+      t.type = o->kind == SearchObjectKind::kSun ? "star" : "moon";
+      return t;
+    case SearchObjectKind::kPlanet:
+      if (o->number < 0 || o->number >= static_cast<int>(kPlanetCount)) return std::nullopt;
+      t.kind = TargetKind::kPlanet;
+      t.planet = o->number;
+      t.type = "planet";
+      return t;
+    case SearchObjectKind::kOrbit: {
+      const int k = o->number - 1;
+      if (k < 0 || k >= static_cast<int>(sources.orbits.size())) return std::nullopt;
+      t.kind = TargetKind::kOrbit;
+      t.orbit = sources.orbits[static_cast<std::size_t>(k)];
+      t.type = t.orbit.isAsteroid ? "asteroid" : "comet";
+      return t;
+    }
+    case SearchObjectKind::kConstellation:
+      return Fixed(text, "constellation", o->ra, o->dec, magnitude);
+    case SearchObjectKind::kBrightStar:
+      return Fixed(text, "star", o->ra, o->dec, magnitude);
+    case SearchObjectKind::kMessier:
+    case SearchObjectKind::kDeepSky: {
+      const char* type = "deep-sky object";
+      double mag = magnitude;
+      for (const DeepSkyRecord& d : c.deepSky)
+        if (std::abs(int(d.ra) - int(o->ra)) <= 1 && std::abs(int(d.dec) - int(o->dec)) <= 1) {
+          type = DeepSkyTypeWord(d.category);
+          if (std::isnan(mag)) mag = DeepSkyMagnitudeOrNan(d);
+          break;
+        }
+      return Fixed(text, type, o->ra, o->dec, mag);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<SkyTarget> ResolveListName(const NameSources& sources, std::string_view typed) {
   const std::string text = Trimmed(typed);
   const std::string key = SqueezeUpper(text);
@@ -145,6 +206,7 @@ std::optional<SkyTarget> ResolveListName(const NameSources& sources, std::string
       }
     }
   }
+  if ((!r.found || r.index < 0) && (c.index != nullptr || sources.nameIndex)) return FromNameIndex(sources, text);
   if (!r.found || r.index < 0) return std::nullopt;
   const auto index = static_cast<std::size_t>(r.index);
   switch (r.step) {

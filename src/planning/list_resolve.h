@@ -3,6 +3,7 @@
 // list" and booklet resolves its lines here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,9 @@ struct NameSources {
   // lists: the search then skips its scan of the detail file per name.
   // Null: every search scans.
   const struct DeepSkyNameIndex* deepSkyIndex = nullptr;
+  // The name index when the catalogues carry none, asked for only when a
+  // name is not found by the search (a tool builds it then). May be empty.
+  std::function<const SearchIndex*()> nameIndex;
 };
 
 // What the deep-sky step of the database search answers, for every text it
@@ -39,7 +43,10 @@ DeepSkyNameIndex BuildDeepSkyNameIndex(DetailCatalogues& details, std::size_t re
 // entry by its name, its designation or the name in its parentheses
 // ("C/2020 F3 (NEOWISE)" answers to "C/2020 F3" and "NEOWISE", "(1) Ceres"
 // to "Ceres"); then the database search. Letter case and spaces are
-// ignored. The target's name is the text as typed.
+// ignored. When the search finds nothing and the catalogues carry the name
+// index, a name of the index the text spells out whole answers ("Orion
+// Nebula", "Albireo", "alpha Lyrae"; never a name the text only begins).
+// The target's name is the text as typed.
 std::optional<SkyTarget> ResolveListName(const NameSources& sources, std::string_view text);
 
 // Whether an orbit entry's name answers to `query` (both squeezed to upper

@@ -124,6 +124,31 @@ TEST(SearchIndex, ReplacesOrbitNames) {
   EXPECT_EQ(f.index->Resolve("orion")->kind, SearchObjectKind::kConstellation);
 }
 
+// The exact lookup a list uses answers what the whole-name suggestion
+// answers, and nothing for a name only begun or a word of a longer name;
+// the orbit names follow SetOrbitNames.
+TEST(SearchIndex, ExactAgreesWithTheExactSuggestion) {
+  FixtureIndex f;
+  for (const char* typed : {"alpha Ori", "α Ori", "58 orionis", "Betelgeuse", "Andromeda Galaxy", "NGC 224",
+                            "UGC 454", "M 31", "Messier 31", "Orion", "Ori", "Jupiter", "hale bopp",
+                            "C/1995 O1 (Hale-Bopp)"}) {
+    const std::vector<Suggestion> s = f.index->Suggest(typed, 1);
+    ASSERT_FALSE(s.empty()) << typed;
+    const std::optional<SearchObject> exact = f.index->Exact(typed);
+    if (s.front().match != NameMatch::kExact) {
+      EXPECT_FALSE(exact.has_value()) << typed;
+      continue;
+    }
+    ASSERT_TRUE(exact.has_value()) << typed;
+    EXPECT_EQ(*exact, s.front().object) << typed;
+  }
+  for (const char* typed : {"Betel", "Galaxy", "Andromeda", "", "  ", "M"})
+    EXPECT_FALSE(f.index->Exact(typed).has_value()) << typed;
+  f.index->SetOrbitNames({"1 Ceres"});
+  EXPECT_EQ(f.index->Exact("1 ceres")->number, 1);
+  EXPECT_FALSE(f.index->Exact("C/1995 O1 (Hale-Bopp)").has_value());
+}
+
 // Any bytes of any length: an answer or nothing, quickly.
 TEST(SearchIndex, TakesAnyText) {
   FixtureIndex f;

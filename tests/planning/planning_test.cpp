@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <unistd.h>
 
 #include "astro/time_scales.h"
 #include "astro_orbits/earth_series_fixture.h"
@@ -15,6 +19,7 @@
 #include "common/sky_codes.h"
 #include "places/element_import.h"
 #include "places/orbit_file.h"
+#include "objinfo/search_index.h"
 #include "planning/plan_list.h"
 
 namespace cv {
@@ -287,6 +292,66 @@ TEST(ListResolve, DeepSkyIndexGivesTheSearchsAnswers) {
     EXPECT_EQ(a->type, b->type) << name;
   }
   EXPECT_GT(found, 100);
+}
+
+// A list of names as observers write them, read from a list file and
+// resolved with the name index of the real catalogues: common names,
+// designations spelled out, and the names that must still find nothing (a
+// name begun but not finished, a word). Places: the Yale Bright Star and
+// Messier catalogues' J2000.0 positions, to an arc minute.
+TEST(ListResolve, NameIndexAnswersCommonNamesAndDesignations) {
+  const char* data = std::getenv("CAELVISTA_DATA");
+  if (data == nullptr) GTEST_SKIP() << "needs the catalogues in CAELVISTA_DATA";
+  DrawingCatalogues c;
+  ASSERT_EQ(LoadDrawingCatalogues(data, c), nullptr);
+  DetailCatalogues details;
+  OpenDetailCatalogues(data, details);
+  const std::unique_ptr<SearchIndex> index =
+      MakeNameIndex(c.labels, c.brightStars, c.deepSkyObjects, &details, data);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("caelvista_names_" + std::to_string(::getpid()) + ".txt");
+  {
+    std::ofstream out(file);
+    out << "Orion Nebula\nAlbireo\talways a pleasure\nalpha Lyrae\nalp Lyr\n\xce\xb1 Lyr\nGreat Orion\nM\n"
+           "Nebula\nno such star\n";
+  }
+  std::vector<ListLine> lines;
+  std::string error;
+  ASSERT_TRUE(LoadObservingList(file.string(), lines, error)) << error;
+  std::filesystem::remove(file);
+  NameSources sources{SearchCatalogues{c.labels, c.brightStars, c.deepSkyObjects, &details, index.get()}, {}};
+  struct Expect {
+    const char* text;
+    double raHours, decDeg;  // NaN: not found
+  } expected[] = {
+      {"Orion Nebula", 5 + 35 / 60.0 + 17.3 / 3600, -(5 + 23 / 60.0 + 28 / 3600.0)},
+      {"Albireo", 19 + 30 / 60.0 + 43.3 / 3600, 27 + 57 / 60.0 + 34.8 / 3600},
+      {"alpha Lyrae", 18 + 36 / 60.0 + 56.3 / 3600, 38 + 47 / 60.0 + 1.3 / 3600},
+      {"alp Lyr", 18 + 36 / 60.0 + 56.3 / 3600, 38 + 47 / 60.0 + 1.3 / 3600},
+      {"\xce\xb1 Lyr", 18 + 36 / 60.0 + 56.3 / 3600, 38 + 47 / 60.0 + 1.3 / 3600},
+      {"Great Orion", std::nan(""), 0},
+      {"M", std::nan(""), 0},
+      {"Nebula", std::nan(""), 0},
+      {"no such star", std::nan(""), 0},
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const Expect& e = expected[k];
+    ASSERT_EQ(lines[k].text, e.text);
+    const std::optional<SkyTarget> t = ResolveListName(sources, lines[k].text);
+    if (std::isnan(e.raHours)) {
+      EXPECT_FALSE(t.has_value()) << e.text << " -> " << (t ? t->type : "");
+      continue;
+    }
+    ASSERT_TRUE(t.has_value()) << e.text;
+    EXPECT_EQ(t->kind, TargetKind::kFixed);
+    EXPECT_NEAR(t->raHours * 15 * std::cos(e.decDeg * std::numbers::pi / 180), e.raHours * 15 * std::cos(e.decDeg * std::numbers::pi / 180), 1.0 / 60) << e.text;
+    EXPECT_NEAR(t->decDeg, e.decDeg, 1.0 / 60) << e.text;
+  }
+  // Without the index the search alone still answers what it knew.
+  sources.catalogues.index = nullptr;
+  EXPECT_FALSE(ResolveListName(sources, "alpha Lyrae").has_value());
+  EXPECT_TRUE(ResolveListName(sources, "Vega").has_value());
 }
 
 }  // namespace

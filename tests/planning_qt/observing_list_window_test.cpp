@@ -20,8 +20,9 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // The booklet tests of this program may have made it already.
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  return *qApp;
 }
 
 struct Fixture {

@@ -69,17 +69,9 @@ std::vector<std::string> OrbitNames(const Settings& s) {
 
 // The name index of the loaded chart data (and NAMES.CVA when present).
 std::unique_ptr<SearchIndex> MakeIndex(SkySession& session, const std::string& dir) {
-  std::vector<CommonName> names;
-  LoadNameList(dir, names);
   SkyData& d = session.Data();
-  SearchSources src;
-  src.labels = d.catalogues.labels;
-  src.brightStars = d.catalogues.brightStars;
-  src.deepSky = d.catalogues.deepSkyObjects;
-  src.details = &d.details;
-  src.commonNames = names;
-  src.orbitNames = OrbitNames(session.S());
-  return std::make_unique<SearchIndex>(src);
+  return MakeNameIndex(d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details, dir,
+                       OrbitNames(session.S()));
 }
 
 // The place of a moving object at the chart's time (as the window centres on

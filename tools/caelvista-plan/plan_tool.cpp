@@ -13,6 +13,7 @@
 #include "astro/time_scales.h"
 #include "catalog/catalog_load.h"
 #include "objinfo/identify.h"
+#include "objinfo/search_index.h"
 #include "places/orbit_file.h"
 #include "catalog/detail_catalogs.h"
 #include "settings/settings_file.h"
@@ -337,6 +338,16 @@ PlanOutput RunPlan(const PlanRequest& req) {
   NameSources sources{
       SearchCatalogues{catalogues.labels, catalogues.brightStars, catalogues.deepSkyObjects, &details}, orbits};
   DeepSkyNameIndex deepSkyIndex;
+  // The name index for the names the search does not know, built when the
+  // first such name comes.
+  std::unique_ptr<SearchIndex> names;
+  if (!req.tonight)
+    sources.nameIndex = [&]() -> const SearchIndex* {
+      if (!names)
+        names = MakeNameIndex(catalogues.labels, catalogues.brightStars, catalogues.deepSkyObjects, &details,
+                              req.dataDir);
+      return names.get();
+    };
   if (!req.tonight && details.deepSkyDetailOpen) {
     deepSkyIndex = BuildDeepSkyNameIndex(details, catalogues.deepSkyObjects.size());
     sources.deepSkyIndex = &deepSkyIndex;

@@ -1,11 +1,17 @@
 #include "render_pdf_tool.h"
 
 #include <QImage>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
 #include "common/atomic_file.h"
 #include "platform/image_file.h"
+#include "objinfo/search_index.h"
+#include "places/orbit_file.h"
+#include "planning/observing_list.h"
+#include "planning/ui/booklet_pdf.h"
 #include "platform/qt_canvas.h"
 #include "session/sky_session.h"
 
@@ -50,6 +56,30 @@ void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& o) {
                  }
                  return true;
                });
+  cli.AddText("--list", "LIST", "a finder-chart booklet of this observing list instead of the chart's page",
+              o.listPath);
+  cli.AddValue("--orientation", "HOW", std::string("the booklet's charts: ") + kChartOrientationNames +
+                                           " (default north)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 if (!ParseChartOrientation(w[0], o.orientation)) {
+                   error = std::string("wants one of ") + kChartOrientationNames;
+                   return false;
+                 }
+                 return true;
+               });
+  cli.AddValue("--min-alt", "DEG", "the booklet's \"observable\": above this while dark, -90..90 (default 30)", 1,
+               [&o](const std::vector<std::string>& w, std::string& error) {
+                 char* end = nullptr;
+                 const double v = std::strtod(w[0].c_str(), &end);
+                 if (w[0].empty() || *end != '\0' || !(v >= -90 && v <= 90)) {
+                   error = "wants degrees -90..90";
+                   return false;
+                 }
+                 o.minAltitudeDeg = v;
+                 return true;
+               });
+  cli.AddText("--orbits", "FILE.orb", "the booklet's comets and asteroids besides the settings' entries",
+              o.orbitsPath);
   cli.AddCheck([&o] {
     if (o.render.pdf.empty()) return std::string("give --pdf FILE.pdf");
     o.page.path = o.render.pdf;
@@ -59,8 +89,14 @@ void DefineRenderPdfOptions(tool::Cli& cli, RenderPdfOptions& o) {
       "Prints the chart as File > Print Chart does, with its title box and legend, on one page:\n"
       "the chart of --size is drawn first, as the main window would, and the page prints its\n"
       "view. Without --settings the default settings are used; the time and place options given\n"
-      "replace the settings' own. caelvista-render --pdf runs this program.");
+      "replace the settings' own. caelvista-render --pdf runs this program.\n"
+      "With --list, a finder-chart booklet of the list: a cover with the night (sunset, the end\n"
+      "and start of astronomical twilight, the Moon) and the list's table, then a page per object\n"
+      "found with a 30 degree chart (finder and reflex-sight rings), a 3 degree chart (stars to the\n"
+      "SAO limit, the eyepiece field of the settings), its data and its altitude over the night.\n"
+      "Lines that name nothing are listed on the cover as not found.");
   cli.AddExample("caelvista-render-pdf --pdf chart.pdf --paper Letter --landscape --utc \"2024-03-01 21:00\" --data data");
+  cli.AddExample("caelvista-render-pdf --list tonight.txt --pdf booklet.pdf --orientation mirrored --local \"2024-03-01 21:00\" --data data");
 }
 
 std::string RenderPdfUsage() {
@@ -78,10 +114,41 @@ bool ParseRenderPdfArgs(const std::vector<std::string>& args, RenderPdfOptions& 
   return outcome.proceed;
 }
 
+namespace {
+
+int RunBooklet(const RenderPdfOptions& o, SkySession& session, std::string& error) {
+  std::vector<ListLine> lines;
+  if (!LoadObservingList(o.listPath, lines, error)) return 1;
+  std::vector<OrbitEntry> orbits(session.S().orbits.begin(), session.S().orbits.end());
+  if (!o.orbitsPath.empty()) {
+    std::vector<OrbitEntry> more;
+    std::vector<OrbitRecordProblem> problems;
+    if (!LoadOrbitCatalogue(o.orbitsPath, more, problems, error)) return 1;
+    orbits.insert(orbits.end(), more.begin(), more.end());
+  }
+  SkyData& d = session.Data();
+  std::unique_ptr<SearchIndex> index;
+  const auto names = [&]() -> const SearchIndex* {
+    if (!index)
+      index = MakeNameIndex(d.catalogues.labels, d.catalogues.brightStars, d.catalogues.deepSkyObjects, &d.details,
+                            o.render.dataDir);
+    return index.get();
+  };
+  const Booklet booklet = PlanBooklet(session, lines, orbits, o.minAltitudeDeg, names);
+  BookletOptions options;
+  options.orientation = o.orientation;
+  options.minAltitudeDeg = o.minAltitudeDeg;
+  options.listName = std::filesystem::path(o.listPath).filename().string();
+  return WriteBookletPdf(o.page, session, booklet, options, {}, error) == BookletStatus::kWritten ? 0 : 1;
+}
+
+}  // namespace
+
 int RunRenderPdf(const RenderPdfOptions& o, std::string& error) {
   const RenderOptions& r = o.render;
   SkySession session;
   if (!session.Load(SessionOf(r), error)) return 1;
+  if (!o.listPath.empty()) return RunBooklet(o, session, error);
   ApplyLook(r, session);
 
   // The screen chart first: the page prints the view, positions, horizon and

@@ -2,7 +2,8 @@
 // It takes the options of caelvista-render (settings, data, time, animation
 // steps; --out and --objects also write the screen chart and its drawn
 // objects) plus the page's own: --pdf FILE.pdf, --paper NAME, --landscape,
-// --dpi N. caelvista-render hands its command line over to this program when
+// --dpi N. With --list LIST it writes a finder-chart booklet of the observing
+// list instead (--orientation, --min-alt, --orbits). caelvista-render hands its command line over to this program when
 // it is given --pdf.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "chart/ui/print_chart.h"
+#include "planning/finder_booklet.h"
 #include "chart_options.h"
 #include "tool_cli.h"
 
@@ -18,6 +20,11 @@ namespace cv {
 struct RenderPdfOptions {
   RenderOptions render;  // the shared options; render.out may be empty
   PdfPageOptions page;
+  // A finder-chart booklet of an observing list instead of the chart's page.
+  std::string listPath;  // --list
+  ChartOrientation orientation = ChartOrientation::kNorthUp;  // --orientation
+  double minAltitudeDeg = 30.0;  // --min-alt
+  std::string orbitsPath;        // --orbits
 };
 
 // The page's options and caelvista-render's, read into `options` when `cli`

@@ -872,7 +872,8 @@ ObservingListHost MainWindow::ObservingHost() {
     if (std::filesystem::exists(beside) && LoadOrbitCatalogue(beside.string(), more, problems, error))
       orbits->insert(orbits->end(), more.begin(), more.end());
     return NameSources{SearchCatalogues{session_.Data().catalogues.labels, session_.Data().catalogues.brightStars,
-                                        session_.Data().catalogues.deepSkyObjects, &session_.Data().details},
+                                        session_.Data().catalogues.deepSkyObjects, &session_.Data().details,
+                                        &NameIndex()},
                        *orbits};
   };
   host.sky = [this] {
@@ -891,6 +892,18 @@ ObservingListHost MainWindow::ObservingHost() {
   host.centre = [this](double raHours, double decDeg) {
     CentreChart(static_cast<std::uint16_t>(std::lround(NormalizeHoursForCentre(raHours) * 2730.0) % 65520),
                 static_cast<std::int16_t>(std::lround(decDeg * 364.0)), true);
+  };
+  host.booklet = [this, names = host.names] {
+    BookletSource source;
+    source.dataFolder = data_.dataFolder.empty() ? std::string(".") : data_.dataFolder;
+    source.settings = settings_.settings;
+    const NameSources sources = names();
+    source.orbits.assign(sources.orbits.begin(), sources.orbits.end());
+    // Paper and orientation as Printer Setup chose them for the chart.
+    const QPageLayout layout = Printer().pageLayout();
+    source.paper = PaperNameOf(layout.pageSize());
+    source.landscape = layout.orientation() == QPageLayout::Landscape;
+    return source;
   };
   host.chooseFile = [this](bool save) {
     const QString path = save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Observing List"), QString(),
@@ -978,16 +991,9 @@ std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
 
 const SearchIndex& MainWindow::NameIndex() {
   if (!nameIndex_) {
-    std::vector<CommonName> names;
-    LoadNameList(data_.dataFolder.empty() ? std::string(".") : data_.dataFolder, names);
     SkyData& sky = session_.Data();
-    SearchSources src;
-    src.labels = sky.catalogues.labels;
-    src.brightStars = sky.catalogues.brightStars;
-    src.deepSky = sky.catalogues.deepSkyObjects;
-    src.details = &sky.details;
-    src.commonNames = names;
-    nameIndex_ = std::make_unique<SearchIndex>(src);
+    nameIndex_ = MakeNameIndex(sky.catalogues.labels, sky.catalogues.brightStars, sky.catalogues.deepSkyObjects,
+                               &sky.details, data_.dataFolder);
   }
   // The comet/asteroid entries as the settings hold them now.
   std::vector<std::string> orbits;

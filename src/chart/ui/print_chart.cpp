@@ -143,7 +143,7 @@ std::string PaperNames() {
 
 bool KnownPaper(const std::string& name) { return FindPaper(name) != nullptr; }
 
-bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& error) {
+bool BeginPdfFile(const PdfPageOptions& o, QPrinter& printer, PendingFile& pending, std::string& error) {
   const Paper* paper = FindPaper(o.paper);
   if (paper == nullptr) {
     error = "unknown paper " + o.paper + " (use " + PaperNames() + ")";
@@ -158,23 +158,43 @@ bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& er
     error = "cannot write " + o.path + ": " + problem;
     return false;
   }
-  // The page goes to a temporary file beside the target and replaces it only
-  // when it came out whole: a full disk must not leave a cut PDF over a good one.
-  PendingFile pending;
+  // The pages go to a temporary file beside the target and replace it only
+  // when they came out whole: a full disk must not leave a cut PDF over a good one.
   std::string why;
   if (!pending.Begin(o.path, &why)) {
     error = "cannot write " + o.path + ": " + why;
     return false;
   }
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(std::clamp(o.dpi, 1, kMaxPageResolution));
+  printer.setPageLayout(QPageLayout(QPageSize(paper->id),
+                                    o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    QMarginsF(0, 0, 0, 0)));
+  printer.setCreator(QStringLiteral("Caelvista"));
+  printer.setOutputFileName(QString::fromStdString(pending.TemporaryPath()));
+  return true;
+}
+
+bool FinishPdfFile(const PdfPageOptions& o, PendingFile& pending, std::string& error) {
+  std::string why;
+  if (!pending.Commit(PdfFileLooksWhole, &why)) {
+    error = "cannot write " + o.path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+std::string PaperNameOf(const QPageSize& size) {
+  for (const Paper& p : kPapers)
+    if (p.id == size.id()) return p.name;
+  return "A4";
+}
+
+bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& error) {
+  PendingFile pending;
   {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(std::clamp(o.dpi, 1, kMaxPageResolution));
-    printer.setPageLayout(QPageLayout(QPageSize(paper->id),
-                                      o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-    printer.setCreator(QStringLiteral("Caelvista"));
-    printer.setOutputFileName(QString::fromStdString(pending.TemporaryPath()));
+    if (!BeginPdfFile(o, printer, pending, error)) return false;
     std::string message;
     const PrintStatus status = PrintPageOn(printer, job, {}, message);
     if (status != PrintStatus::kPrinted) {
@@ -182,11 +202,7 @@ bool WriteChartPdf(const PdfPageOptions& o, const PrintJob& job, std::string& er
       return false;  // the temporary file goes with `pending`
     }
   }  // the printer closes the file here
-  if (!pending.Commit(PdfFileLooksWhole, &why)) {
-    error = "cannot write " + o.path + ": " + why;
-    return false;
-  }
-  return true;
+  return FinishPdfFile(o, pending, error);
 }
 
 bool RunPrintChart(QWidget* parent, QPrinter& printer, const PrintJob& job) {

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "chart/print_page.h"
+#include "common/atomic_file.h"
 
+class QPageSize;
 class QPrinter;
 class QWidget;
 
@@ -58,6 +60,16 @@ bool KnownPaper(const std::string& name);
 // existing file untouched). False with one line in `error` on failure: a
 // missing or read-only folder, an unknown paper, a page without room.
 bool WriteChartPdf(const PdfPageOptions& options, const PrintJob& job, std::string& error);
+
+// The steps of such a file for any number of pages: checks the paper and the
+// folder, opens the temporary file beside options.path and sets the printer
+// to write a PDF there on the paper; then, once the printer has closed the
+// file, checks it whole and puts it in place. False with one line in `error`.
+bool BeginPdfFile(const PdfPageOptions& options, QPrinter& printer, PendingFile& pending, std::string& error);
+bool FinishPdfFile(const PdfPageOptions& options, PendingFile& pending, std::string& error);
+
+// The paper name of a page size (A4 when it has none of PaperNames()).
+std::string PaperNameOf(const QPageSize& size);
 
 // Print Chart: the print dialog on the window's printer (printer, copies;
 // no page range), then the page with a cancellable progress window. Failures

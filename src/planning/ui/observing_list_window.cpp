@@ -17,8 +17,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <filesystem>
 
 #include "astro/precession.h"
+#include "common/command_ids.h"
 #include "astro/time_scales.h"
 #include "objinfo/identify.h"
 
@@ -185,6 +187,8 @@ ObservingListWindow::ObservingListWindow(ObservingListHost host, QWidget* parent
   QPushButton* tonight = button(QStringLiteral("Tonight"), "tonight");
   QPushButton* open = button(QStringLiteral("Open..."), "open");
   QPushButton* save = button(QStringLiteral("Save..."), "save");
+  QPushButton* print = button(QStringLiteral("Print..."), "print");
+  print->setToolTip(QStringLiteral("Finder charts of the list, as a PDF booklet"));
   bar->addWidget(new QLabel(QStringLiteral("Min. altitude"), this));
   minAlt_ = new QDoubleSpinBox(this);
   minAlt_->setObjectName(QStringLiteral("minAltitude"));
@@ -244,6 +248,7 @@ ObservingListWindow::ObservingListWindow(ObservingListHost host, QWidget* parent
     std::string error;
     if (!path.empty() && !SaveList(path, error)) QMessageBox::warning(this, windowTitle(), FromUtf8(error));
   });
+  connect(print, &QPushButton::clicked, this, [this] { PrintBooklet(); });
   connect(minAlt_, &QDoubleSpinBox::valueChanged, this, [this] { Replan(); });
   connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { UpdatePlot(); });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -293,12 +298,24 @@ bool ObservingListWindow::OpenList(const std::string& path, std::string& error) 
   std::vector<ListLine> lines;
   if (!LoadObservingList(path, lines, error)) return false;
   lines_ = std::move(lines);
+  listName_ = std::filesystem::path(path).filename().string();
   Replan();
   return true;
 }
 
 bool ObservingListWindow::SaveList(const std::string& path, std::string& error) {
-  return SaveObservingList(path, lines_, error);
+  if (!SaveObservingList(path, lines_, error)) return false;
+  listName_ = std::filesystem::path(path).filename().string();
+  return true;
+}
+
+bool ObservingListWindow::PrintBooklet() {
+  if (!host_.booklet) return false;
+  BookletSource source = host_.booklet();
+  source.lines = lines_;
+  source.listName = listName_;
+  source.minAltitudeDeg = MinAltitude();
+  return RunPrintObservingList(this, source, host_.chooseBooklet);
 }
 
 void ObservingListWindow::FillTonight() {
@@ -442,16 +459,40 @@ ObservingListWindow* ShowObservingList(QWidget* owner, const std::function<Obser
   return w;
 }
 
+bool PrintObservingList(QWidget* owner, const std::function<ObservingListHost()>& host) {
+  ObservingListWindow* w = ShowObservingList(owner, host);
+  bool any = false;
+  for (const ListLine& line : w->Lines()) any = any || !line.comment;
+  if (!any) {
+    // No list in the window: the list to print is opened first.
+    const ObservingListHost h = host();
+    const std::string path = h.chooseFile ? h.chooseFile(false) : std::string();
+    if (path.empty()) return false;
+    std::string error;
+    if (!w->OpenList(path, error)) {
+      QMessageBox::warning(w, w->windowTitle(), FromUtf8(error));
+      return false;
+    }
+  }
+  return w->PrintBooklet();
+}
+
 void AddObservingListCommands(QWidget* owner, QMenu* menu, std::function<ObservingListHost()> host) {
   if (menu == nullptr) return;
   menu->addSeparator();
   QAction* list = menu->addAction(QStringLiteral("Observing List..."));
   list->setObjectName(QStringLiteral("observingList"));
+  list->setData(cmd::kObservingList);
   list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   QObject::connect(list, &QAction::triggered, owner, [owner, host] { ShowObservingList(owner, host)->Replan(); });
   QAction* tonight = menu->addAction(QStringLiteral("What's Up Tonight..."));
   tonight->setObjectName(QStringLiteral("whatsUpTonight"));
+  tonight->setData(cmd::kWhatsUpTonight);
   QObject::connect(tonight, &QAction::triggered, owner, [owner, host] { ShowObservingList(owner, host)->FillTonight(); });
+  QAction* print = menu->addAction(QStringLiteral("Print Observing List..."));
+  print->setObjectName(QStringLiteral("printObservingList"));
+  print->setData(cmd::kPrintObservingList);
+  QObject::connect(print, &QAction::triggered, owner, [owner, host] { PrintObservingList(owner, host); });
 }
 
 }  // namespace cv

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "planning/plan_list.h"
+#include "planning/ui/booklet_pdf.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -31,6 +32,12 @@ struct ObservingListHost {
   std::function<void(double raHours, double decDeg)> centre;  // J2000.0
   // File dialogs (tests answer instead); empty text: cancelled.
   std::function<std::string(bool save)> chooseFile;
+  // What a booklet is printed from besides the list: data folder, settings,
+  // comets and asteroids, paper.
+  std::function<BookletSource()> booklet;
+  // The booklet's file and orientation (tests answer instead; empty: the
+  // dialog).
+  std::function<bool(std::string& path, ChartOrientation& orientation)> chooseBooklet;
 };
 
 class AltitudePlot;
@@ -54,6 +61,9 @@ class ObservingListWindow final : public QWidget {
   bool OpenList(const std::string& path, std::string& error);
   bool SaveList(const std::string& path, std::string& error);
   void FillTonight();
+  // File > Print Observing List: the finder-chart booklet of the list, with
+  // a progress window and Cancel. True when a booklet was written.
+  bool PrintBooklet();
   // Plans again for the host's place and time.
   void Replan();
   // The list indexes of the rows selected in the table.
@@ -72,6 +82,7 @@ class ObservingListWindow final : public QWidget {
   PlanningSky sky_;
   NightPlan night_;
   double nowJd_ = 0;
+  std::string listName_;  // the file opened or saved last
   QLineEdit* nameEdit_ = nullptr;
   QDoubleSpinBox* minAlt_ = nullptr;
   QLabel* nightLabel_ = nullptr;
@@ -82,6 +93,10 @@ class ObservingListWindow final : public QWidget {
 // Puts "Observing List..." (Ctrl+L) and "What's Up Tonight..." at the end
 // of the window's first menu; each opens the one Observing List window of
 // `owner` (the second fills it with tonight's objects).
+// File > Print Observing List: the booklet of the list in the window (opened
+// first when the window has none).
+bool PrintObservingList(QWidget* owner, const std::function<ObservingListHost()>& host);
+
 void AddObservingListCommands(QWidget* owner, class QMenu* menu, std::function<ObservingListHost()> host);
 
 // The Observing List window of `owner`, created with `host` when there is
