@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "astro/precession.h"
+#include "clock/site_clock.h"
 #include "common/sky_codes.h"
 #include "telescope/indi_pointing.h"
 #include "text/angle_format.h"
@@ -336,7 +337,7 @@ void TelescopeSession::PollIndi() {
 // Set Telescope Location: the program's site (longitude east, as INDI counts
 // it; no elevation is kept, so sea level) and its time zone, which INDI
 // keeps with the mount's clock, so the clock goes too. Set Telescope Time:
-// the computer's clock as UT with the offset of the program's time zone.
+// the computer's clock as UT with the site's offset from UT now.
 void TelescopeSession::SendIndiSiteOrTime(bool site) {
   if (!indi_) return;
   const IndiMountStatus before = indi_->Status();
@@ -347,8 +348,12 @@ void TelescopeSession::SendIndiSiteOrTime(bool site) {
     if (ok) watchSite_ = before.siteUpdates;
   }
   if (ok) {
-    const double offset = -settings_.timeZone + (settings_.daylightSaving != 0 ? 1.0 : 0.0);
-    ok = indi_->SetTime(host_.ClockNow().jdUt, offset, error);
+    // The site's clock now: a listed city's zone with its daylight saving
+    // of today, else the zone and switch entered.
+    const Instant now = host_.ClockNow();
+    const double offset =
+        -SiteOffsetAtUniversal(SiteZoneOf(settings_), settings_, JulianDayToDateTime(now.jdUt)).hoursWest;
+    ok = indi_->SetTime(now.jdUt, offset, error);
     if (ok) watchTime_ = before.timeUpdates;
   }
   if (!ok && indi_->Status().link == IndiLink::kDevice) host_.ShowWarning("The mount refused: " + error);
