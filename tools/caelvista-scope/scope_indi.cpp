@@ -230,13 +230,21 @@ class Run {
   // Waits for the mount's next report of a property it was sent (by its
   // count) that is not Busy; "" when it took the values, else why not.
   std::string AwaitAnswer(const std::function<std::uint64_t(const IndiMountStatus&)>& updates,
-                          const std::function<IndiState(const IndiMountStatus&)>& state, std::uint64_t before,
+                          const std::function<IndiState(const IndiMountStatus&)>& state,
+                          const std::function<bool(const IndiMountStatus&)>& holdsSent, std::uint64_t before,
                           const char* what) {
-    mount_.WaitFor([&](const IndiMountStatus& s) { return updates(s) != before && state(s) != IndiState::kBusy; },
-                   kAnswerMs);
+    // A report from before the values arrived (the property's definition,
+    // a driver's own update) is not the answer: wait for the values sent;
+    // a driver that writes them in its own form answers by its report alone.
+    const auto answered = [&](const IndiMountStatus& s) {
+      return updates(s) != before && state(s) != IndiState::kBusy;
+    };
+    mount_.WaitFor(
+        [&](const IndiMountStatus& s) { return answered(s) && (state(s) == IndiState::kAlert || holdsSent(s)); },
+        kAnswerMs);
     const IndiMountStatus s = mount_.Status();
     if (s.link != IndiLink::kDevice) return s.error;
-    if (updates(s) == before || state(s) == IndiState::kBusy)
+    if (!answered(s))
       return std::string("the mount did not answer the ") + what + " within " + std::to_string(kAnswerMs / 1000) +
              " s";
     if (state(s) == IndiState::kAlert)
@@ -249,9 +257,12 @@ class Run {
   std::string SendTime(double offsetHours) {
     std::string error;
     const std::uint64_t before = mount_.Status().timeUpdates;
-    if (!mount_.SetTime(ClockInstant().jdUt, offsetHours, error)) return error;
+    const double jd = ClockInstant().jdUt;
+    if (!mount_.SetTime(jd, offsetHours, error)) return error;
+    const std::string sent = IndiUtcText(jd);
     return AwaitAnswer([](const IndiMountStatus& s) { return s.timeUpdates; },
-                       [](const IndiMountStatus& s) { return s.timeState; }, before, "time");
+                       [](const IndiMountStatus& s) { return s.timeState; },
+                       [&sent](const IndiMountStatus& s) { return s.utcText == sent; }, before, "time");
   }
 
   Json Clock(const IndiMountStatus& s) const {
@@ -281,8 +292,13 @@ class Run {
     std::string error;
     const std::uint64_t before = mount_.Status().siteUpdates;
     if (!mount_.SetSite(o_.latitude, -o_.longitudeWest, o_.elevation, error)) return Fail(error);
+    const double latitude = o_.latitude;
     if (const std::string why = AwaitAnswer([](const IndiMountStatus& s) { return s.siteUpdates; },
-                                            [](const IndiMountStatus& s) { return s.siteState; }, before, "site");
+                                            [](const IndiMountStatus& s) { return s.siteState; },
+                                            [latitude](const IndiMountStatus& s) {
+                                              return s.hasSite && std::fabs(s.latitude - latitude) < 1e-6;
+                                            },
+                                            before, "site");
         !why.empty())
       return Fail(why);
     if (const std::string why = SendTime(-o_.zoneWest + (o_.daylightSaving ? 1.0 : 0.0)); !why.empty())
