@@ -212,8 +212,8 @@ MenuState UpdateMenuState(const MenuInputs& in) {
       {cmd::kEnableEncoder, "Enable/Align Encoder Interface", {true, false, true, false}},
       {cmd::kConnectIndi, "Connect to INDI Server...", {true, false, false, true}},
       {cmd::kTelescopeControl, "LX200 Control", {true, true, false, true}},
-      {cmd::kSetScopeTime, "Set LX200 Time", {false, true, false, false}},
-      {cmd::kSetScopeLocation, "Set LX200 Geographic Location", {false, true, false, false}},
+      {cmd::kSetScopeTime, "Set LX200 Time", {false, true, false, true}},
+      {cmd::kSetScopeLocation, "Set LX200 Geographic Location", {false, true, false, true}},
       {cmd::kGeneralSettings, "General Settings...", {true, false, false, false}},
       {cmd::kEncoderSettings, "Encoder Interface Settings...", {true, false, false, false}},
       {cmd::kSetEncoderResolution, "Set Encoder Interface Resolution", {true, false, false, false}},
@@ -228,6 +228,8 @@ MenuState UpdateMenuState(const MenuInputs& in) {
   if (mode == 3) {
     item(cmd::kConnectIndi).text = "Disconnect INDI Server";
     item(cmd::kTelescopeControl).text = "Telescope Control";
+    item(cmd::kSetScopeTime).text = "Set Telescope Time";
+    item(cmd::kSetScopeLocation).text = "Set Telescope Geographic Location";
   }
 
   // The step line (an information line; choosing it does nothing).

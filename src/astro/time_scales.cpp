@@ -1,6 +1,7 @@
 #include "astro/time_scales.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -117,6 +118,29 @@ DateTime SystemDateTime() {
   dt.hour = static_cast<std::int16_t>(local.tm_hour);
   dt.minute = static_cast<std::int16_t>(local.tm_min);
   return dt;
+}
+
+std::string IsoSecondsText(double jd) {
+  if (!std::isfinite(jd)) jd = kJulianDayJ2000;
+  const double midnight = std::floor(jd - 0.5) + 0.5;
+  long long second = std::llround((jd - midnight) * 86400.0);
+  double day = midnight;
+  if (second >= 86400) {
+    second -= 86400;
+    day += 1.0;
+  }
+  const CalendarDate d = CalendarFromJulianDay(day);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02lld:%02lld:%02lld", d.year, d.month,
+                static_cast<int>(std::floor(d.day)), second / 3600, second / 60 % 60, second % 60);
+  return buf;
+}
+
+double SystemUtcOffsetHours() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return 0.0;
+  return static_cast<double>(local.tm_gmtoff) / 3600.0;
 }
 
 double JulianDay(int year, int month, double day) {

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
 #include "common/datetime.h"
 
 namespace cv {
@@ -40,6 +42,13 @@ struct CalendarDate {
 
 // Local date and time of the system clock; seconds dropped.
 DateTime SystemDateTime();
+// "YYYY-MM-DDTHH:MM:SS" of a Julian Day on the clock it is given in, rounded
+// to the second (a time that rounds to midnight is the next day's 00:00:00).
+std::string IsoSecondsText(double jd);
+
+// Hours the system's local clock runs ahead of UT now (daylight saving
+// included); 0 when the system cannot say.
+double SystemUtcOffsetHours();
 
 // Julian Day of a calendar date (Meeus ch. 7). year, month: integers (month
 // may be any value, it is used as given); day: with fraction. Gregorian from

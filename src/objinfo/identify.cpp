@@ -28,6 +28,13 @@ std::string WholeNumber(std::int64_t value) { return IntToText(value, 0); }
 double RaHoursOf(RaCode ra) { return ra / 2730.0; }
 double DecDegOf(DecCode dec) { return dec / 364.0; }
 
+// The magnitude text and its number (none where the text shows none).
+void SetMagnitude(CandidateTexts& t, double m) {
+  t.magnitude = MagnitudeText(m);
+  const bool shown = t.magnitude != MagnitudeText(20.0) && t.magnitude != MagnitudeText(21.0);
+  t.magnitudeValue = shown ? m : std::numeric_limits<double>::quiet_NaN();
+}
+
 void BrightStarTexts(const IdentifySources& src, const DrawnObject& e, CandidateTexts& t) {
   t.isBrightStar = true;
   t.caption = "Star in Bright Star Catalog";
@@ -36,9 +43,9 @@ void BrightStarTexts(const IdentifySources& src, const DrawnObject& e, Candidate
     const BrightStarRecord& r = src.brightStars[e.index];
     t.raHours = RaHoursOf(r.ra);
     t.decDeg = DecDegOf(r.dec);
-    t.magnitude = MagnitudeText(StarMagnitude(r.magCode));
+    SetMagnitude(t, StarMagnitude(r.magCode));
   } else {
-    t.magnitude = MagnitudeText(0.0);
+    t.magnitude = MagnitudeText(0.0);  // the record could not be read: no number
   }
   if (src.details == nullptr || !src.details->brightStarDetailOpen) return;
   BrightStarDetail d;
@@ -63,11 +70,11 @@ void SaoStarTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   if (src.sao != nullptr && ReadSaoStar(*src.sao, e.zone, e.index, r)) {
     t.raHours = RaHoursOf(r.ra);
     t.decDeg = DecDegOf(r.dec);
-    t.magnitude = MagnitudeText(StarMagnitude(r.magCode));
+    SetMagnitude(t, StarMagnitude(r.magCode));
   } else {
     if (src.sao != nullptr) src.sao->saoAvailable = false;
     t.saoReadFailed = true;
-    t.magnitude = MagnitudeText(0.0);
+    t.magnitude = MagnitudeText(0.0);  // the record could not be read: no number
   }
   if (src.details == nullptr || !src.details->saoDetailOpen) return;
   SaoStarDetail d;
@@ -85,9 +92,9 @@ void DeepSkyTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
     const DeepSkyRecord& r = src.deepSky[e.index];
     t.raHours = RaHoursOf(r.ra);
     t.decDeg = DecDegOf(r.dec);
-    t.magnitude = MagnitudeText(DeepSkyMagnitude(r.magCode));
+    SetMagnitude(t, DeepSkyMagnitude(r.magCode));
   } else {
-    t.magnitude = MagnitudeText(20.0);
+    SetMagnitude(t, 20.0);
   }
   if (src.details == nullptr || !src.details->deepSkyDetailOpen) return;
   DeepSkyDetail d;
@@ -144,7 +151,7 @@ void PlanetOrOrbitTexts(const IdentifySources& src, const DrawnObject& e, Candid
     const BodyPlace p = src.bodies ? src.bodies->planets[index] : BodyPlace{};
     BodyPosition(p, t);
     t.equinox = BodyEquinox(src, index == static_cast<int>(kPlanetCount) - 1);
-    t.magnitude = MagnitudeText(p.magnitude);
+    SetMagnitude(t, p.magnitude);
     t.detail1 = "Distance: " + Fixed(p.distance, 1) + "AU";
     t.detail2 = "Size: " + Fixed(p.diameter, 1) + "\"  Phase: " + Fixed(p.phase, 2);
     // Pluto's series holds for 1885-2099 only; beyond, its place is minutes
@@ -160,19 +167,19 @@ void PlanetOrOrbitTexts(const IdentifySources& src, const DrawnObject& e, Candid
     t.caption = src.settings->orbits[entry - 1].name.Text();
     const BodyPlace p = src.bodies ? src.bodies->orbits[entry - 1] : BodyPlace{};
     BodyPosition(p, t);
-    t.magnitude = MagnitudeText(p.magnitude);
+    SetMagnitude(t, p.magnitude);
     t.detail1 = "Earth Distance: " + Fixed(p.distance, 1) + "AU";
     t.detail2 = "Solar Distance: " + Fixed(p.sunDistance, 1) + "AU";
     return;
   }
   // An index no drawing produces: nothing is known about it.
   t.designation = kUnknownNumber;
-  t.magnitude = MagnitudeText(20.0);
+  SetMagnitude(t, 20.0);
 }
 
 void SunMoonTexts(const IdentifySources& src, const DrawnObject& e, CandidateTexts& t) {
   t.precessAllowed = src.settings->precessToDisplay != 0;
-  t.magnitude = MagnitudeText(21.0);
+  SetMagnitude(t, 21.0);
   const bool moon = e.index == 1;
   const BodyPlace p = src.bodies ? (moon ? src.bodies->moon : src.bodies->sun) : BodyPlace{};
   BodyPosition(p, t);
@@ -186,7 +193,7 @@ void SunMoonTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   t.objectName = t.caption = "Moon";
   const double sunAu = src.bodies && src.bodies->sun.valid && src.bodies->sun.distance > 0 ? src.bodies->sun.distance : 1.0;
   const double v = MoonMagnitude(p.phase, p.distance, sunAu);
-  if (p.valid && std::isfinite(v)) t.magnitude = MagnitudeText(v);
+  if (p.valid && std::isfinite(v)) SetMagnitude(t, v);
   t.detail1 =
       "Distance: " + Fixed(p.distance, 0) + " km  Size: " + Fixed(p.diameter * 60.0, 1) + "'";
   const double a = std::isfinite(p.phase) ? p.phase : 0.0;
@@ -288,10 +295,13 @@ CandidateTexts IdentifyCandidate(const IdentifySources& src, const DrawnObject& 
                                                     st.longitude, HorizonOptionsFrom(st));
   t.azimuth = FormatAzimuthDm(h.azimuth);
   t.altitude = FormatSignedDm(h.altitude);
+  t.azimuthDeg = h.azimuth;
+  t.altitudeDeg = h.altitude;
   t.more = WholeNumber(remaining) + " more";
   q.raHours = t.raHours;
   q.decDeg = t.decDeg;
   const RiseSetResult today = ObjectRiseSet(st, s.terms, s.caches, s.localTime, q);
+  t.riseSet = today;  // the lines' first times (an evening Moon's "next" is the day after)
   RiseSetLines lines = RiseSetLinesOf(st, today);
   // An evening's Moon: the coming night's rise and set too.
   DateTime nextDay;

@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "astro/epoch_cache.h"
 #include "astro/planet_terms.h"
+#include "astro/riseset.h"
 #include "catalog/catalog_records.h"
 #include "catalog/detail_catalogs.h"
 #include "catalog/sao_zones.h"
@@ -81,6 +83,13 @@ struct CandidateTexts {
   std::string riseLine, setLine;          // 30, 31
   std::string objectName;                 // image name; empty when none
   double raHours = 0, decDeg = 0;         // the position as shown (catalogue epoch)
+  // The numbers behind the texts: azimuth (from north through east) and
+  // altitude in degrees, the magnitude (NaN where the text is "??.?" or
+  // "n/a"), and the rise and set the two lines show (hours after midnight of
+  // the sources' local date).
+  double azimuthDeg = 0, altitudeDeg = 0;
+  double magnitudeValue = std::numeric_limits<double>::quiet_NaN();
+  RiseSetResult riseSet;
   bool bodyFormat = false;                // ra/dec shown with seconds (moving bodies)
   // The equinox of ra/dec: "J2000.0" (catalogues, comets and asteroids, bodies
   // precessed to the chart), "of date" (bodies by the series), "1990.0"

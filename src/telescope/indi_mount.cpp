@@ -5,14 +5,18 @@
 #include <indiproperty.h>
 #include <indipropertynumber.h>
 #include <indipropertyswitch.h>
+#include <indipropertytext.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "astro/time_scales.h"
 
 namespace cv {
 
@@ -64,6 +68,25 @@ std::string_view IndiStateName(IndiState s) {
     case IndiState::kIdle: break;
   }
   return "Idle";
+}
+
+std::string IndiUtcText(double jdUt) { return IsoSecondsText(jdUt); }
+
+std::string IndiOffsetText(double hours) {
+  if (!std::isfinite(hours)) hours = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", std::round(hours * 100.0) / 100.0);
+  std::string t = buf;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+double IndiLongitude(double east) {
+  if (!std::isfinite(east)) return 0;
+  double l = std::fmod(east, 360.0);
+  if (l < 0) l += 360.0;
+  return l >= 360.0 ? 0.0 : l;
 }
 
 std::string IndiActivityText(const IndiMountStatus& s) {
@@ -188,6 +211,37 @@ class IndiMount::Client final : public INDI::BaseClient {
     p.reset();
     p[index].setState(ISS_ON);
     sendNewSwitch(p);
+    return true;
+  }
+
+  // Several numbers of one property, by element name.
+  bool SendNumbers(const char* property, const std::vector<std::pair<const char*, double>>& values,
+                   std::string& error) {
+    INDI::BaseDevice dev;
+    if (!Device(dev, error)) return false;
+    std::lock_guard send(sendMutex_);
+    INDI::PropertyNumber p = dev.getNumber(property);
+    if (!p.isValid()) return Missing(property, error);
+    for (const auto& [name, value] : values) {
+      if (!p.findWidgetByName(name)) return Missing(property, error);
+      p.findWidgetByName(name)->setValue(value);
+    }
+    sendNewNumber(p);
+    return true;
+  }
+
+  bool SendTexts(const char* property, const std::vector<std::pair<const char*, std::string>>& values,
+                 std::string& error) {
+    INDI::BaseDevice dev;
+    if (!Device(dev, error)) return false;
+    std::lock_guard send(sendMutex_);
+    INDI::PropertyText p = dev.getText(property);
+    if (!p.isValid()) return Missing(property, error);
+    for (const auto& [name, value] : values) {
+      if (!p.findWidgetByName(name)) return Missing(property, error);
+      p.findWidgetByName(name)->setText(value);
+    }
+    sendNewText(p);
     return true;
   }
 
@@ -383,11 +437,24 @@ class IndiMount::Client final : public INDI::BaseClient {
       INDI::PropertyNumber n(p);
       const auto* lat = n.findWidgetByName("LAT");
       const auto* lon = n.findWidgetByName("LONG");
+      const auto* elev = n.findWidgetByName("ELEV");
       if (lat && lon && std::isfinite(lat->getValue()) && std::isfinite(lon->getValue())) {
         s.hasSite = true;
         s.latitude = lat->getValue();
         s.longitudeEast = lon->getValue();
+        s.elevation = elev && std::isfinite(elev->getValue()) ? elev->getValue() : 0.0;
       }
+      s.siteState = StateOf(p.getState());
+      ++s.siteUpdates;
+    } else if (p.isNameMatch("TIME_UTC")) {
+      INDI::PropertyText t(p);
+      const auto* utc = t.findWidgetByName("UTC");
+      const auto* offset = t.findWidgetByName("OFFSET");
+      s.hasTime = utc != nullptr;
+      s.utcText = utc && utc->getText() ? utc->getText() : "";
+      s.offsetText = offset && offset->getText() ? offset->getText() : "";
+      s.timeState = StateOf(p.getState());
+      ++s.timeUpdates;
     }
   }
 
@@ -460,7 +527,8 @@ class IndiMount::Client final : public INDI::BaseClient {
     if (INDI::BaseDevice dev = getDevice(device.c_str()); dev.isValid()) {
       std::lock_guard lock(mutex_);
       for (const char* name : {"CONNECTION", "EQUATORIAL_EOD_COORD", "TELESCOPE_PARK", "TELESCOPE_TRACK_STATE",
-                               "TELESCOPE_MOTION_NS", "TELESCOPE_SLEW_RATE", "GEOGRAPHIC_COORD"}) {
+                               "TELESCOPE_MOTION_NS", "TELESCOPE_SLEW_RATE", "GEOGRAPHIC_COORD",
+                               "TIME_UTC"}) {
         INDI::Property p = dev.getProperty(name);
         if (p.isValid()) Read(p);
       }
@@ -592,6 +660,28 @@ bool IndiMount::Park(bool park, std::string& error) {
 bool IndiMount::SetTracking(bool on, std::string& error) {
   return client_ ? client_->SendSwitch("TELESCOPE_TRACK_STATE", on ? "TRACK_ON" : "TRACK_OFF", error)
                  : NotConnected(error);
+}
+
+bool IndiMount::SetSite(double latitudeDeg, double longitudeEastDeg, double elevationM, std::string& error) {
+  if (!client_) return NotConnected(error);
+  if (!std::isfinite(latitudeDeg) || latitudeDeg < -90 || latitudeDeg > 90 || !std::isfinite(longitudeEastDeg) ||
+      !std::isfinite(elevationM)) {
+    error = "the site is outside -90..90 degrees of latitude";
+    return false;
+  }
+  return client_->SendNumbers("GEOGRAPHIC_COORD",
+                              {{"LAT", latitudeDeg}, {"LONG", IndiLongitude(longitudeEastDeg)}, {"ELEV", elevationM}},
+                              error);
+}
+
+bool IndiMount::SetTime(double jdUt, double utcOffsetHours, std::string& error) {
+  if (!client_) return NotConnected(error);
+  if (!std::isfinite(jdUt) || !std::isfinite(utcOffsetHours) || std::fabs(utcOffsetHours) > 14) {
+    error = "the time or its offset from UT (-14..14 h) is out of range";
+    return false;
+  }
+  return client_->SendTexts("TIME_UTC", {{"UTC", IndiUtcText(jdUt)}, {"OFFSET", IndiOffsetText(utcOffsetHours)}},
+                            error);
 }
 
 }  // namespace cv

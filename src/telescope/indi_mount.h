@@ -32,6 +32,9 @@ namespace cv {
 inline constexpr int kIndiConnectTimeoutMs = 5000;
 inline constexpr int kIndiListTimeoutMs = 5000;
 inline constexpr int kIndiDeviceTimeoutMs = 15000;
+// Time for a mount to answer a command (its property turns Busy, Ok or
+// Alert); one still Idle after it did not take the command.
+inline constexpr int kIndiAnswerMs = 3000;
 
 // The four states an INDI property is in.
 enum class IndiState { kIdle, kOk, kBusy, kAlert };
@@ -69,7 +72,14 @@ struct IndiMountStatus {
   std::vector<std::string> slewRates;  // the driver's labels, slowest first
   int slewRate = -1;                   // index of the rate in use
   bool hasSite = false;
-  double latitude = 0, longitudeEast = 0;  // the mount's site, degrees
+  double latitude = 0, longitudeEast = 0;  // the mount's site, degrees (east 0..360 as INDI gives it)
+  double elevation = 0;                    // metres
+  IndiState siteState = IndiState::kIdle;
+  std::uint64_t siteUpdates = 0;  // counts the site reports
+  bool hasTime = false;
+  std::string utcText, offsetText;  // the mount's clock as it reports it (TIME_UTC)
+  IndiState timeState = IndiState::kIdle;
+  std::uint64_t timeUpdates = 0;  // counts the clock reports
   std::string lastMessage;                 // the driver's latest message
 };
 
@@ -110,11 +120,25 @@ class IndiMount {
   bool SetSlewRate(int index, std::string& error);
   bool Park(bool park, std::string& error);
   bool SetTracking(bool on, std::string& error);
+  // The mount's site (GEOGRAPHIC_COORD): latitude degrees north, longitude
+  // degrees east (any value; sent as 0..360 as INDI expects), elevation
+  // metres above sea level.
+  bool SetSite(double latitudeDeg, double longitudeEastDeg, double elevationM, std::string& error);
+  // The mount's clock (TIME_UTC): the UT instant as a Julian Day and the
+  // hours its local clock runs ahead of UT.
+  bool SetTime(double jdUt, double utcOffsetHours, std::string& error);
 
  private:
   class Client;
   std::unique_ptr<Client> client_;
 };
+
+// The texts INDI's TIME_UTC carries: "YYYY-MM-DDTHH:MM:SS" (UT, to the
+// second) and the offset in hours ("2", "-5.5").
+std::string IndiUtcText(double jdUt);
+std::string IndiOffsetText(double utcOffsetHours);
+// A longitude in degrees east within 0..360, as INDI's GEOGRAPHIC_COORD wants it.
+double IndiLongitude(double longitudeEastDeg);
 
 // The status line people read: "Slewing", "Tracking", "Parked", "Alert: ...".
 std::string IndiActivityText(const IndiMountStatus& s);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "astro/precession.h"
+#include "clock/site_clock.h"
 #include "common/sky_codes.h"
 #include "telescope/indi_pointing.h"
 #include "text/angle_format.h"
@@ -181,14 +182,18 @@ bool TelescopeSession::OnCommand(int id) {
         OpenControlPanel(settings_.scopeControlPanel != 0);
       break;
     case cmd::kSetScopeTime:
-      if (mode_ != TelescopeMode::kLx200) {
+      if (mode_ == TelescopeMode::kIndi) {
+        SendIndiSiteOrTime(false);
+      } else if (mode_ != TelescopeMode::kLx200) {
         host_.Beep();
       } else if (!Lx200SetTime(*link_, host_.ComputerClock())) {
         host_.ShowWarning(kLx200CommErrorText);
       }
       break;
     case cmd::kSetScopeLocation:
-      if (mode_ != TelescopeMode::kLx200) {
+      if (mode_ == TelescopeMode::kIndi) {
+        SendIndiSiteOrTime(true);
+      } else if (mode_ != TelescopeMode::kLx200) {
         host_.Beep();
       } else if (!Lx200SetSite(*link_, settings_.latitude, settings_.longitude, settings_.timeZone,
                                settings_.daylightSaving != 0)) {
@@ -255,6 +260,8 @@ void TelescopeSession::ConnectIndi(bool reconnect) {
   indi_ = std::move(mount);
   indiStatus_ = indi_->Status();
   watchGoTo_ = false;
+  watchSite_.reset();
+  watchTime_.reset();
   mode_ = TelescopeMode::kIndi;
   if (settings_.scopeShowCoordinates) OpenCoordinates(true);
   if (settings_.scopeControlPanel) OpenControlPanel(true);
@@ -297,11 +304,59 @@ void TelescopeSession::PollIndi() {
     EraseMarker();
     ShowTelescopePosition(p.ra2000, p.dec2000);
   }
+  if (watchGoTo_ && (s.coordState == IndiState::kBusy || (moved && s.coordState == IndiState::kOk)))
+    goToAnswered_ = true;
   if (alertNow && watchGoTo_) {
     watchGoTo_ = false;
     host_.ShowWarning("The mount refused the GoTo" + (s.lastMessage.empty() ? std::string(".") : ": " + s.lastMessage));
+  } else if (watchGoTo_ && goToAnswered_ && s.coordState != IndiState::kBusy && moved) {
+    watchGoTo_ = false;  // the slew ended
+  } else if (watchGoTo_ && !goToAnswered_ && s.coordState == IndiState::kIdle &&
+             host_.TickMs() - goToSentMs_ >= kIndiAnswerMs) {
+    // Still Idle: the driver did not take it (INDI's simulator, parked, says
+    // so with a warning and nothing more).
+    watchGoTo_ = false;
+    host_.ShowWarning("The mount did not take the GoTo" +
+                      (s.lastMessage.empty() ? std::string(".") : ": " + s.lastMessage));
   }
-  if (s.coordState != IndiState::kBusy && s.coordState != IndiState::kAlert && moved) watchGoTo_ = false;
+  // The mount's answer to the site or time sent: its next report that is
+  // not Busy.
+  const auto answered = [&s](std::optional<std::uint64_t>& watch, std::uint64_t updates, IndiState state,
+                             const char* what) -> std::string {
+    if (!watch || updates == *watch || state == IndiState::kBusy) return {};
+    watch.reset();
+    if (state != IndiState::kAlert) return {};
+    return std::string("The mount refused the ") + what +
+           (s.lastMessage.empty() ? std::string(".") : ": " + s.lastMessage);
+  };
+  for (const std::string& refusal : {answered(watchSite_, s.siteUpdates, s.siteState, "site"),
+                                     answered(watchTime_, s.timeUpdates, s.timeState, "time")})
+    if (!refusal.empty()) host_.ShowWarning(refusal);
+}
+
+// Set Telescope Location: the program's site (longitude east, as INDI counts
+// it; no elevation is kept, so sea level) and its time zone, which INDI
+// keeps with the mount's clock, so the clock goes too. Set Telescope Time:
+// the computer's clock as UT with the site's offset from UT now.
+void TelescopeSession::SendIndiSiteOrTime(bool site) {
+  if (!indi_) return;
+  const IndiMountStatus before = indi_->Status();
+  std::string error;
+  bool ok = true;
+  if (site) {
+    ok = indi_->SetSite(settings_.latitude, -settings_.longitude, 0.0, error);
+    if (ok) watchSite_ = before.siteUpdates;
+  }
+  if (ok) {
+    // The site's clock now: a listed city's zone with its daylight saving
+    // of today, else the zone and switch entered.
+    const Instant now = host_.ClockNow();
+    const double offset =
+        -SiteOffsetAtUniversal(SiteZoneOf(settings_), settings_, JulianDayToDateTime(now.jdUt)).hoursWest;
+    ok = indi_->SetTime(now.jdUt, offset, error);
+    if (ok) watchTime_ = before.timeUpdates;
+  }
+  if (!ok && indi_->Status().link == IndiLink::kDevice) host_.ShowWarning("The mount refused: " + error);
 }
 
 bool TelescopeSession::IndiPanelButton(int id) {
@@ -465,7 +520,11 @@ bool TelescopeSession::CenterScope(double ra2000, double dec2000) {
       std::string error;
       const IndiSite site{settings_.latitude, settings_.longitude};
       switch (IndiPoint(*indi_, ra2000, dec2000, host_.ClockNow(), site, false, error)) {
-        case IndiGoToResult::kSent: watchGoTo_ = true; return true;
+        case IndiGoToResult::kSent:
+          watchGoTo_ = true;
+          goToAnswered_ = false;
+          goToSentMs_ = host_.TickMs();
+          return true;
         case IndiGoToResult::kBelowHorizon: host_.ShowInformation(kIndiMessageCaption, error); return true;
         case IndiGoToResult::kFailed: host_.ShowWarning("The mount refused the GoTo: " + error); return false;
       }

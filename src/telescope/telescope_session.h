@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -187,6 +188,7 @@ class TelescopeSession : private PanelOutput {
   void ConnectIndi(bool reconnect);
   void EndIndi();
   void PollIndi();
+  void SendIndiSiteOrTime(bool site);
   bool IndiPanelButton(int id);
   void SendIndi(std::string_view text);
   bool AlignEncoder();
@@ -211,6 +213,11 @@ class TelescopeSession : private PanelOutput {
   IndiAddress indiAddress_;
   IndiMountStatus indiStatus_;
   bool watchGoTo_ = false;  // a GoTo was sent: an alert on the coordinates is its refusal
+  bool goToAnswered_ = false;  // the mount moved (Busy) or took it (Ok) since
+  double goToSentMs_ = 0;
+  // The site or time was sent: the mount's next report of it (by its count)
+  // says whether it was taken; an alert is its refusal.
+  std::optional<std::uint64_t> watchSite_, watchTime_;
   TelescopeMode mode_ = TelescopeMode::kNone;
   int pollInterval_ = 100;
   double lastPollTime_ = 0;

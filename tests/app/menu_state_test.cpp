@@ -204,8 +204,9 @@ TEST(MenuState, AnySettingsRecordGivesAConsistentMenu) {
 namespace cv {
 namespace {
 
-// With a mount on an INDI server the Telescope menu offers to disconnect it
-// and its control panel; the serial devices and their settings wait.
+// With a mount on an INDI server the Telescope menu offers to disconnect it,
+// its control panel and to set its time and site; the serial devices and
+// their settings wait.
 TEST(MenuState, TelescopeMenuFollowsTheIndiMount) {
   const Settings s;
   const MenuState off = StateOf(s, true, 0);
@@ -218,8 +219,12 @@ TEST(MenuState, TelescopeMenuFollowsTheIndiMount) {
   EXPECT_TRUE(indi.Item(cmd::kConnectIndi).enabled);
   EXPECT_EQ(indi.Item(cmd::kTelescopeControl).text, "Telescope Control");
   EXPECT_TRUE(indi.Item(cmd::kTelescopeControl).enabled);
-  for (int id : {cmd::kEnableLx200, cmd::kEnableEncoder, cmd::kSetScopeTime, cmd::kSetScopeLocation,
-                 cmd::kGeneralSettings, cmd::kEncoderSettings, cmd::kSetEncoderResolution})
+  EXPECT_EQ(indi.Item(cmd::kSetScopeTime).text, "Set Telescope Time");
+  EXPECT_EQ(indi.Item(cmd::kSetScopeLocation).text, "Set Telescope Geographic Location");
+  EXPECT_TRUE(indi.Item(cmd::kSetScopeTime).enabled);
+  EXPECT_TRUE(indi.Item(cmd::kSetScopeLocation).enabled);
+  for (int id : {cmd::kEnableLx200, cmd::kEnableEncoder, cmd::kGeneralSettings, cmd::kEncoderSettings,
+                 cmd::kSetEncoderResolution})
     EXPECT_FALSE(indi.Item(id).enabled) << id;
   EXPECT_FALSE(indi.Item(cmd::kEnableLx200).checked);
 }

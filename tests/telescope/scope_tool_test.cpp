@@ -33,8 +33,10 @@ TEST(ScopeTool, RefusesBadUsage) {
       {"--indi", "localhost:70000", "where"},
       {"--indi", "bad host", "where"},
       {"--indi", "[::1", "where"},
-      {"--indi", "localhost", "set-time"},                   // serial-port commands
-      {"--indi", "localhost", "encoder-read"},
+      {"--indi", "localhost", "encoder-read"},               // a serial-port command
+      {"--indi", "localhost", "set-time", "now"},
+      {"--indi", "localhost", "set-site", "45", "0"},
+      {"--indi", "localhost", "set-site", "45", "0", "0", "--elevation", "20000"},
       {"--port", "/dev/x", "park"},                          // INDI only
       {"--port", "/dev/x", "--json", "where"},
       {"--indi", "localhost", "--wait", "-1", "goto", "1", "1"},

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -31,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 class PrivateNetwork : public ::testing::Environment {
  public:
   void SetUp() override {
-    for (const char* p : {"indiserver", "indi_simulator_telescope", "indi_setprop"})
+    for (const char* p : {"indiserver", "indi_simulator_telescope", "indi_setprop", "indi_getprop"})
       if (!indi_test::OnPath(p)) indi_test::g_skip = std::string(p) + " is not installed";
     std::string why;
     if (indi_test::g_skip.empty() && !indi_test::EnterPrivateNetwork(why)) indi_test::g_skip = why;
@@ -321,6 +322,12 @@ TEST_F(IndiMountTest, ScopeToolDrivesTheSimulator) {
   EXPECT_LT(SeparationArcmin(j["j2000"]["ra_hours"], j["j2000"]["dec_degrees"], kVegaRa, kVegaDec), 1.0) << out;
   EXPECT_EQ(j["state"], "Ok");
 
+  // The numbers every tool's JSON shares, beside the names this tool began with.
+  EXPECT_NEAR(j["of_date"]["ra_h"].get<double>(), j["of_date"]["ra_hours"].get<double>(), 1e-9);
+  EXPECT_NEAR(j["j2000"]["dec_deg"].get<double>(), j["j2000"]["dec_degrees"].get<double>(), 1e-9);
+  ASSERT_TRUE(j["instant"]["utc"].is_string()) << out;
+  EXPECT_EQ(j["site"]["lat_deg"], 89);
+
   // Refusals are exit status 1 with one line, and a JSON object with --json.
   EXPECT_EQ(Scope({"--indi", device, "--json", "goto", "6", "-45"}, out, err), 1);
   EXPECT_EQ(err, "caelvista-scope: " + std::string(kIndiBelowHorizonText) + "\n");
@@ -330,6 +337,15 @@ TEST_F(IndiMountTest, ScopeToolDrivesTheSimulator) {
 
   ASSERT_EQ(Scope({"--indi", device, "--wait", "90", "park"}, out, err), 0) << err;
   EXPECT_EQ(out, "parked\n");
+  // A GoTo the driver will not make: INDI's simulator has no limits to
+  // trip, but parked it refuses every motion (its coordinates stay Idle, with
+  // a warning): one line with the driver's words, not "slewing".
+  EXPECT_EQ(Scope({"--indi", device, "--wait", "10", "goto", std::to_string(kVegaRa), std::to_string(kVegaDec)}, out,
+                  err),
+            1);
+  EXPECT_EQ(err.rfind("caelvista-scope: the mount did not take the position within 3 s: ", 0), 0u) << err;
+  EXPECT_NE(err.find("unpark"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   ASSERT_EQ(Scope({"--indi", device, "--wait", "10", "unpark"}, out, err), 0) << err;
   EXPECT_EQ(out, "unparked\n");
   ASSERT_EQ(Scope({"--indi", device, "abort"}, out, err), 0) << err;
@@ -340,6 +356,56 @@ TEST_F(IndiMountTest, ScopeToolDrivesTheSimulator) {
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0);
   EXPECT_NE(err.find("refused"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Seconds between an INDI "YYYY-MM-DDTHH:MM:SS" and the computer's clock now.
+double SecondsFromNow(const std::string& utc) {
+  std::tm tm{};
+  if (::strptime(utc.c_str(), "%Y-%m-%dT%H:%M:%S", &tm) == nullptr) return 1e9;
+  return std::fabs(static_cast<double>(::timegm(&tm) - std::time(nullptr)));
+}
+
+// set-site and set-time reach the mount: read back with INDI's own
+// indi_getprop. The site's longitude goes east 0..360 as INDI counts it, and
+// the zone (hours WEST, daylight saving) as the clock's offset east of UT.
+TEST_F(IndiMountTest, ScopeToolSetsTheSiteAndTheClock) {
+  SKIP_WITHOUT_INDI();
+  SimulatorServer server;
+  ASSERT_TRUE(server.Start());
+  const std::string device = "127.0.0.1:" + std::to_string(server.Port()) + "/" + kSimulator;
+  const std::string prop = std::string(kSimulator) + ".";
+  std::string out, err;
+  struct {
+    std::vector<std::string> args;  // after set-site
+    double lat, longEast, elev, offset;
+  } cases[] = {
+      // Munich in summer: 11.58 E, zone -1 with daylight saving: UT + 2.
+      {{"48.14", "-11.58", "-1", "--dst", "--elevation", "520"}, 48.14, 11.58, 520, 2},
+      // Santiago de Chile: 70.65 W is 289.35 E; zone 4 W: UT - 4.
+      {{"-33.45", "70.65", "4"}, -33.45, 289.35, 0, -4},
+      // Mumbai: half-hour zone.
+      {{"19.08", "-72.88", "-5.5"}, 19.08, 72.88, 0, 5.5},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--indi", device, "--json", "set-site"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(Scope(args, out, err), 0) << err;
+    EXPECT_NEAR(std::stod(server.GetProp(prop + "GEOGRAPHIC_COORD.LAT")), c.lat, 1e-6) << out;
+    EXPECT_NEAR(std::stod(server.GetProp(prop + "GEOGRAPHIC_COORD.LONG")), c.longEast, 1e-6) << out;
+    EXPECT_NEAR(std::stod(server.GetProp(prop + "GEOGRAPHIC_COORD.ELEV")), c.elev, 1e-6) << out;
+    EXPECT_DOUBLE_EQ(std::stod(server.GetProp(prop + "TIME_UTC.OFFSET")), c.offset) << out;
+    EXPECT_LT(SecondsFromNow(server.GetProp(prop + "TIME_UTC.UTC")), 5.0) << out;
+    const auto j = nlohmann::json::parse(out);
+    EXPECT_NEAR(j["site"]["lon_east_deg"].get<double>(), c.longEast, 1e-6) << out;
+  }
+  // set-time: the computer's UT and its own offset.
+  ASSERT_EQ(Scope({"--indi", device, "set-time"}, out, err), 0) << err;
+  EXPECT_EQ(out.rfind("telescope clock set to ", 0), 0u) << out;
+  EXPECT_LT(SecondsFromNow(server.GetProp(prop + "TIME_UTC.UTC")), 5.0);
+  EXPECT_DOUBLE_EQ(std::stod(server.GetProp(prop + "TIME_UTC.OFFSET")), SystemUtcOffsetHours());
+  // Still refused without a place, and encoder-read stays a serial command.
+  EXPECT_EQ(Scope({"--indi", device, "set-site", "95", "0", "0"}, out, err), 2);
+  EXPECT_EQ(Scope({"--indi", device, "encoder-read"}, out, err), 2);
 }
 
 }  // namespace

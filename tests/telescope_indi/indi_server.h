@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,21 @@ class SimulatorServer {
     const std::string cmd = "HOME='" + home_.string() + "' indi_setprop -p " + std::to_string(port_) + " '" +
                             assignment + "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+  }
+
+  // indi_getprop, the INDI peer's own reader: the value of one element
+  // ("Telescope Simulator.GEOGRAPHIC_COORD.LONG"), "" when it has none.
+  std::string GetProp(const std::string& element) const {
+    const std::string cmd = "HOME='" + home_.string() + "' indi_getprop -1 -p " + std::to_string(port_) + " '" +
+                            element + "' 2>/dev/null";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (pipe == nullptr) return "";
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+    ::pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
   }
 
   int Port() const { return port_; }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <thread>
 
 #include "telescope/indi_pointing.h"
@@ -140,6 +141,66 @@ TEST(IndiSession, DrivesTheSimulatorLikeTheLx200Path) {
   EXPECT_FALSE(host.panelOpen);
   EXPECT_FALSE(session.Marker().shown);
   EXPECT_TRUE(host.warnings.empty()) << host.warnings.front();
+}
+
+// Set Telescope Location and Set Telescope Time send the program's site and
+// zone and the computer's clock; INDI's own indi_getprop reads them back.
+TEST(IndiSession, SetTelescopeLocationAndTimeReachTheMount) {
+  if (!indi_test::g_skip.empty()) GTEST_SKIP() << indi_test::g_skip;
+  indi_test::SimulatorServer server;
+  ASSERT_TRUE(server.Start());
+  Settings settings;
+  settings.latitude = -33.45;  // Santiago de Chile: 70.65 W is 289.35 E as INDI counts
+  settings.longitude = 70.65;
+  settings.timeZone = 4;
+  settings.daylightSaving = 1;  // the clock runs UT - 3
+  IndiHost host;
+  host.server = IndiAddress{"127.0.0.1", server.Port(), "Telescope Simulator"};
+  TelescopeSession session(settings, host);
+  ASSERT_TRUE(session.OnCommand(cmd::kConnectIndi));
+  ASSERT_EQ(session.Mode(), TelescopeMode::kIndi);
+
+  ASSERT_TRUE(session.OnCommand(cmd::kSetScopeLocation));
+  EXPECT_TRUE(PollUntil(session, [&] { return session.MountStatus().longitudeEast > 289; }, 5000));
+  const std::string p = "Telescope Simulator.";
+  EXPECT_NEAR(std::stod(server.GetProp(p + "GEOGRAPHIC_COORD.LAT")), -33.45, 1e-6);
+  EXPECT_NEAR(std::stod(server.GetProp(p + "GEOGRAPHIC_COORD.LONG")), 289.35, 1e-6);
+  EXPECT_DOUBLE_EQ(std::stod(server.GetProp(p + "TIME_UTC.OFFSET")), -3.0);
+
+  settings.timeZone = -1;  // the program's zone changed; Set Telescope Time sends it
+  ASSERT_TRUE(session.OnCommand(cmd::kSetScopeTime));
+  EXPECT_TRUE(PollUntil(session, [&] { return session.MountStatus().offsetText == "2"; }, 5000))
+      << session.MountStatus().offsetText;
+  std::tm tm{};
+  const std::string utc = server.GetProp(p + "TIME_UTC.UTC");
+  ASSERT_NE(::strptime(utc.c_str(), "%Y-%m-%dT%H:%M:%S", &tm), nullptr) << utc;
+  EXPECT_LT(std::fabs(static_cast<double>(::timegm(&tm) - std::time(nullptr))), 5.0) << utc;
+  EXPECT_TRUE(host.warnings.empty()) << host.warnings.front();
+}
+
+// A GoTo the driver will not make is one warning with its words. INDI's
+// simulator has no limits to trip; parked, it refuses every motion and its
+// coordinates stay Idle.
+TEST(IndiSession, GoToTheMountDoesNotTakeIsOneWarning) {
+  if (!indi_test::g_skip.empty()) GTEST_SKIP() << indi_test::g_skip;
+  indi_test::SimulatorServer server;
+  ASSERT_TRUE(server.Start());
+  Settings settings;
+  settings.latitude = 89;
+  IndiHost host;
+  host.server = IndiAddress{"127.0.0.1", server.Port(), "Telescope Simulator"};
+  TelescopeSession session(settings, host);
+  ASSERT_TRUE(session.OnCommand(cmd::kConnectIndi));
+  ASSERT_EQ(session.Mode(), TelescopeMode::kIndi);
+  ASSERT_TRUE(server.SetProp("Telescope Simulator.GEOGRAPHIC_COORD.LAT;LONG;ELEV=89;10;0"));
+  ASSERT_TRUE(server.SetProp("Telescope Simulator.TELESCOPE_PARK.PARK=On"));
+  ASSERT_TRUE(PollUntil(session, [&] { return session.MountStatus().parked &&
+                                              session.MountStatus().parkState == IndiState::kOk; }, 90000));
+  ASSERT_TRUE(session.CenterScope(18.615649, 38.783692));
+  EXPECT_TRUE(PollUntil(session, [&] { return !host.warnings.empty(); }, 8000));
+  ASSERT_EQ(host.warnings.size(), 1u);
+  EXPECT_EQ(host.warnings[0].rfind("The mount did not take the GoTo: ", 0), 0u) << host.warnings[0];
+  EXPECT_NE(host.warnings[0].find("unpark"), std::string::npos) << host.warnings[0];
 }
 
 }  // namespace

@@ -21,21 +21,15 @@
 #include "settings/engine_options.h"
 #include "settings/settings_file.h"
 #include "text/latin1.h"
+#include "tool_json.h"
 
 namespace cv {
 namespace {
 
 
-using Json = nlohmann::ordered_json;
+using tool::Json;
 
-// Numbers keep the twelve significant digits the report has always had; not
-// finite becomes null.
-Json Number(double v) {
-  if (!std::isfinite(v)) return nullptr;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.12g", v);
-  return std::strtod(buf, nullptr);
-}
+Json Number(double v) { return tool::JsonNumber(v); }
 
 Json Optional(const std::optional<double>& v) { return v ? Number(*v) : Json(nullptr); }
 
@@ -58,15 +52,28 @@ void Horizontal(Json& j, const Settings& s, const DateTime& ut, double raHours, 
   j["alt_deg"] = Number(h.altitude);
 }
 
-void RiseSet(Json& j, const RiseSetResult& r) {
+// The local day the rise and set times belong to, and its clock.
+struct LocalDay {
+  DateTime date;
+  double offsetHours = 0;
+};
+
+Json ClockTime(const LocalDay& day, const std::optional<double>& hours) {
+  if (!hours) return nullptr;
+  return tool::TimeJson(tool::LocalHoursToJdUt(day.date, *hours, day.offsetHours), day.offsetHours);
+}
+
+void RiseSet(Json& j, const RiseSetResult& r, const LocalDay& day) {
   j["status"] = r.status;
   j["rise_h"] = Optional(r.rise);
   j["set_h"] = Optional(r.set);
+  j["rise"] = ClockTime(day, r.rise);
+  j["set"] = ClockTime(day, r.set);
 }
 
-Json RiseSetObject(const RiseSetResult& r) {
+Json RiseSetObject(const RiseSetResult& r, const LocalDay& day) {
   Json j = Json::object();
-  RiseSet(j, r);
+  RiseSet(j, r, day);
   return j;
 }
 
@@ -96,7 +103,7 @@ void DefineEphemOptions(tool::Cli& cli, EphemRequest& r) {
   cli.AddFlag("--no-aberration", "leave out aberration", r.noAberration);
   cli.AddFlag("--no-light-time", "leave out light time", r.noLightTime);
   cli.AddFlag("--no-parallax", "leave out parallax", r.noParallax);
-  cli.AddFlag("--no-precess", "positions for J2000.0 instead of the equinox of date", r.noPrecess);
+  cli.AddFlag("--no-precess", "positions for the equinox of date instead of J2000.0 (the chart's)", r.noPrecess);
   cli.AddFlag("--no-refraction", "altitudes without refraction", r.noRefraction);
   cli.AddCheck([&r] {
     if (r.high && r.low) return std::string("give --high or --low, not both");
@@ -159,6 +166,8 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
   j["jd_ut"] = Number(instant.jdUt);
   j["jd_tt"] = Number(instant.jdTt);
   j["delta_t_s"] = Number(instant.deltaT);
+  const LocalDay day{local, tool::ClockOffsetHours(observer.timeZone, observer.daylightSaving)};
+  j["instant"] = tool::TimeJson(DateTimeToJulianDay(ut), day.offsetHours);
 
   const SunPlace sun = SunPosition(options, terms, caches, instant, observer);
   Json& jsun = j["sun"];
@@ -217,23 +226,23 @@ std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const Date
 
   Json& rs = j["riseset"];
   rs["date"] = IsoDate(local);
-  rs["sun"] = RiseSetObject(BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, kRiseSetSun, 0.5));
-  rs["moon"] = RiseSetObject(MoonRiseSet(local, observer));
+  rs["sun"] = RiseSetObject(BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, kRiseSetSun, 0.5), day);
+  rs["moon"] = RiseSetObject(MoonRiseSet(local, observer), day);
   Json& rsPlanets = rs["planets"] = Json::array();
   for (int k = 0; k < 8; ++k) {
     Json jp = Json::object();
     jp["name"] = kPlanetNames[k];
-    RiseSet(jp, BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, k, 0.0));
+    RiseSet(jp, BodyRiseSet(riseSet, terms, caches, s.orbits, local, observer, k, 0.0), day);
     rsPlanets.push_back(std::move(jp));
   }
   if (star)
-    rs["star"] = RiseSetObject(FixedObjectRiseSet(riseSet, star->raHours, star->decDeg, local, observer, 0.0));
+    rs["star"] = RiseSetObject(FixedObjectRiseSet(riseSet, star->raHours, star->decDeg, local, observer, 0.0), day);
   Json& twilight = rs["twilight"];
-  twilight["civil"] = RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kCivil));
+  twilight["civil"] = RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kCivil), day);
   twilight["nautical"] =
-      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kNautical));
+      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kNautical), day);
   twilight["astronomical"] =
-      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kAstronomical));
+      RiseSetObject(TwilightRiseSet(riseSet, terms, caches, local, observer, Twilight::kAstronomical), day);
   // Text that is not UTF-8 (it cannot be after Latin1ToUtf8) would be replaced, never thrown on.
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -20,6 +20,7 @@
 #include "session/sky_session.h"
 #include "text/angle_format.h"
 #include "text/latin1.h"
+#include "tool_json.h"
 
 namespace cv {
 namespace {
@@ -35,7 +36,7 @@ std::string TextBlock(const Fields& f) {
 
 // The fields as one JSON object: "found" and "mark" are booleans, the rest
 // text (UTF-8; a byte that is not UTF-8 is replaced, never thrown on).
-using Json = nlohmann::ordered_json;
+using tool::Json;
 Json JsonFields(const Fields& f) {
   Json j = Json::object();
   for (const auto& [name, value] : f) {
@@ -47,7 +48,17 @@ Json JsonFields(const Fields& f) {
   return j;
 }
 
-std::string JsonText(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
+std::string JsonText(const Json& j) { return tool::JsonLine(j) + "\n"; }
+
+// A rise or set time (hours after midnight of the local date) as UTC and
+// local ISO text; null when there is none.
+Json ClockJson(const Settings& s, const DateTime& localDate, const std::optional<double>& hours) {
+  if (!hours) return nullptr;
+  // The clock the rise and set hours are counted on (the site's at the chart's time).
+  const Observer site = SiteObserver(s);
+  const double offset = tool::ClockOffsetHours(site.timeZone, site.daylightSaving);
+  return tool::TimeJson(tool::LocalHoursToJdUt(localDate, *hours, offset), offset);
+}
 
 // The CR LF inside a detail line becomes a plain line break.
 std::string Shown(const std::string& latin1) {
@@ -193,7 +204,13 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
                     {"ra", FormatRaHm(raHours)},
                     {"dec", Latin1ToUtf8(FormatSignedDm(decDeg))},
                     {"mark", r.target.mark ? "true" : "false"}};
-  out = o.json ? JsonText(JsonFields(f)) : TextBlock(f);
+  if (o.json) {
+    Json j = JsonFields(f);
+    tool::PutEquatorial(j, raHours, decDeg);
+    out = JsonText(j);
+  } else {
+    out = TextBlock(f);
+  }
   return 0;
 }
 
@@ -247,6 +264,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
   }
 
   const ChartState& state = session.Chart();
+  const Settings& settings = session.S();
   const IdentifySources src = session.IdentifyFrom();
   const std::vector<int> candidates = CollectCandidates(state.table, o.x, o.y);
   if (candidates.empty()) {
@@ -276,7 +294,15 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
                       {"x", std::to_string(e.x)},
                       {"y", std::to_string(e.y)}};
     text += (current > 1 ? "\n" : "") + TextBlock(f);
-    list.push_back(JsonFields(f));
+    Json j = JsonFields(f);
+    tool::PutEquatorial(j, t.raHours, t.decDeg);
+    tool::PutHorizontal(j, t.altitudeDeg, t.azimuthDeg);
+    j["mag"] = tool::JsonNumber(t.magnitudeValue);
+    j["rise_time"] = ClockJson(settings, src.localTime, t.riseSet.rise);
+    j["set_time"] = ClockJson(settings, src.localTime, t.riseSet.set);
+    j["x_px"] = e.x;
+    j["y_px"] = e.y;
+    list.push_back(std::move(j));
   }
   out = o.json ? JsonText(Json{{"candidates", list}}) : text;
   return 0;

@@ -17,29 +17,16 @@
 #include "places/orbit_file.h"
 #include "catalog/detail_catalogs.h"
 #include "settings/settings_file.h"
+#include "tool_json.h"
 
 namespace cv {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using tool::Json;
 
 double ClockWestHours(const Observer& o) { return o.timeZone - (o.daylightSaving ? 1.0 : 0.0); }
 
-// "YYYY-MM-DDTHH:MM:SS" of a Julian Day, to the second.
-std::string IsoSeconds(double jd) {
-  const double whole = std::floor(jd - 0.5) + 0.5;  // the day's 0h
-  long seconds = std::lround((jd - whole) * 86400.0);
-  double day0 = whole;
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    day0 += 1.0;
-  }
-  const CalendarDate d = CalendarFromJulianDay(day0);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02ld:%02ld:%02ld", d.year, d.month,
-                static_cast<int>(std::floor(d.day)), seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return buf;
-}
+std::string IsoSeconds(double jd) { return IsoSecondsText(jd); }
 
 double LocalJd(const PlanReport& r, double jdUt) { return jdUt - ClockWestHours(r.sky.observer) / 24.0; }
 
@@ -61,8 +48,8 @@ Json Number(double v, int decimals) {
 Json Time(const PlanReport& r, const std::optional<double>& jd) {
   if (!jd) return nullptr;
   Json j = Json::object();
-  j["utc"] = IsoSeconds(*jd) + "Z";
-  j["local"] = IsoSeconds(LocalJd(r, *jd));
+  j["utc"] = tool::IsoUtc(*jd);
+  j["local"] = tool::IsoLocal(*jd, -ClockWestHours(r.sky.observer));
   j["local_h"] = Number(LocalHours(r, *jd), 4);
   j["jd_ut"] = Number(*jd, 6);
   return j;
@@ -145,9 +132,10 @@ void DefinePlanOptions(tool::Cli& cli, PlanRequest& r) {
       "to the next noon. Rise and set: the centre on the horizon lowered 34' by refraction (the\n"
       "Sun's and the Moon's upper limb); transit: the upper meridian crossing nearest midnight;\n"
       "dark: the Sun 18 deg below the horizon. Times in the table are local clock times; --json\n"
-      "gives each as UTC and local ISO text, local hours after midnight of the date (past 24 in\n"
-      "the morning) and the UT Julian Day. A line that names nothing is kept and shown as\n"
-      "\"not found\". The instant defaults to the system clock, the place to the settings.");
+      "gives each as UTC and local ISO text (the local one with its offset from UT), local hours\n"
+      "after midnight of the date (past 24 in the morning) and the UT Julian Day. A line that\n"
+      "names nothing is kept and shown as \"not found\". The instant defaults to the system clock,\n"
+      "the place to the settings.");
   cli.AddExample("caelvista-plan list.txt --local 2024-08-10T22:00 --lat 45 --lon-west -7 --tz -1 --dst");
   cli.AddExample("caelvista-plan --tonight --min-alt 20 --mag-limit 9 --json");
 }

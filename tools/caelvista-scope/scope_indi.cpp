@@ -1,6 +1,7 @@
 // caelvista-scope --indi: the commands on a mount behind an INDI server.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,16 +13,25 @@
 #include "scope_tool.h"
 #include "telescope/indi_mount.h"
 #include "telescope/indi_pointing.h"
+#include "tool_json.h"
 
 namespace cv {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using tool::Json;
+
+// A place under the names the tool first gave (ra_hours, dec_degrees) and
+// the names every tool's JSON shares (ra_h, dec_deg).
+Json Place(double raHours, double decDeg) {
+  Json j = {{"ra_hours", raHours}, {"dec_degrees", decDeg}};
+  tool::PutEquatorial(j, raHours, decDeg);
+  return j;
+}
 
 // Time for the mount to take up a command (its property turns Busy, Ok or
 // Alert) when the caller does not wait for the motion itself.
-constexpr int kAnswerMs = 3000;
+constexpr int kAnswerMs = kIndiAnswerMs;
 
 std::string Hms(double raHours, double decDeg) {
   const long s = std::lround(raHours * 3600.0) % 86400;
@@ -72,6 +82,8 @@ class Run {
     if (o_.command == "goto" || o_.command == "sync") return Point(o_.command == "sync");
     if (o_.command == "abort") return Abort();
     if (o_.command == "park" || o_.command == "unpark") return Park(o_.command == "park");
+    if (o_.command == "set-site") return SetSite();
+    if (o_.command == "set-time") return SetTime(SystemUtcOffsetHours());
     return Fail("unknown command " + o_.command);
   }
 
@@ -89,9 +101,11 @@ class Run {
     j["ok"] = true;
     j["server"] = s.server;
     j["device"] = s.device;
-    j["j2000"] = {{"ra_hours", p.ra2000}, {"dec_degrees", p.dec2000}};
-    j["of_date"] = {{"ra_hours", p.raDate}, {"dec_degrees", p.decDate}};
+    j["j2000"] = Place(p.ra2000, p.dec2000);
+    j["of_date"] = Place(p.raDate, p.decDate);
     j["epoch"] = JulianEpochOf(now);
+    j["instant"] = tool::TimeJson(now.jdUt, SystemUtcOffsetHours());
+    if (s.hasSite) j["site"] = {{"lat_deg", s.latitude}, {"lon_east_deg", s.longitudeEast}};
     j["state"] = std::string(IndiStateName(s.coordState));
     j["activity"] = IndiActivityText(s);
     if (s.canPark) j["parked"] = s.parked;
@@ -124,23 +138,33 @@ class Run {
     return 0;
   }
 
-  // Waits for the coordinates property to settle: Busy while moving.
+  // Waits for the mount's answer to a position sent: Busy (moving), Ok
+  // (taken) or Alert (refused). A driver that keeps reporting Idle has not
+  // taken it (INDI's simulator does so while parked, with a warning). Then,
+  // with untilStill, waits for the motion to end.
   // Returns the failure text, or "" when it went well.
   std::string AwaitCoordinates(std::uint64_t before, bool untilStill) {
-    const int ms = untilStill && o_.waitSeconds > 0 ? static_cast<int>(o_.waitSeconds * 1000) : kAnswerMs;
-    const bool settled = mount_.WaitFor(
+    const bool answered = mount_.WaitFor(
         [&](const IndiMountStatus& s) {
-          if (s.coordState == IndiState::kAlert) return true;
-          if (s.positionUpdates == before) return false;
-          return untilStill ? s.coordState != IndiState::kBusy : true;
+          return s.coordState == IndiState::kAlert ||
+                 (s.positionUpdates != before && s.coordState != IndiState::kIdle);
         },
-        ms);
-    const IndiMountStatus s = mount_.Status();
+        kAnswerMs);
+    IndiMountStatus s = mount_.Status();
+    if (s.link != IndiLink::kDevice) return s.error;
+    const std::string message = s.lastMessage.empty() ? std::string() : ": " + s.lastMessage;
+    if (s.coordState == IndiState::kAlert) return "the mount refused" + message;
+    if (!answered) return "the mount did not take the position within " + std::to_string(kAnswerMs / 1000) + " s" +
+                          message;
+    if (!untilStill || o_.waitSeconds <= 0) return "";
+    const bool still = mount_.WaitFor(
+        [](const IndiMountStatus& m) { return m.coordState != IndiState::kBusy; },
+        static_cast<int>(o_.waitSeconds * 1000));
+    s = mount_.Status();
     if (s.link != IndiLink::kDevice) return s.error;
     if (s.coordState == IndiState::kAlert)
       return "the mount refused" + (s.lastMessage.empty() ? std::string() : ": " + s.lastMessage);
-    if (!settled && untilStill && o_.waitSeconds > 0)
-      return "the mount was still moving after " + std::to_string(static_cast<int>(o_.waitSeconds)) + " s";
+    if (!still) return "the mount was still moving after " + std::to_string(static_cast<int>(o_.waitSeconds)) + " s";
     return "";
   }
 
@@ -156,7 +180,7 @@ class Run {
       return Fail(why);
     if (o_.json) {
       Json j = Position(mount_.Status());
-      j["target_j2000"] = {{"ra_hours", o_.ra}, {"dec_degrees", o_.dec}};
+      j["target_j2000"] = Place(o_.ra, o_.dec);
       out_ << j.dump() << "\n";
       return 0;
     }
@@ -200,6 +224,96 @@ class Run {
       return 0;
     }
     out_ << (s.parked == park ? (park ? "parked" : "unparked") : (park ? "parking" : "unparking")) << "\n";
+    return 0;
+  }
+
+  // Waits for the mount's next report of a property it was sent (by its
+  // count) that is not Busy; "" when it took the values, else why not.
+  std::string AwaitAnswer(const std::function<std::uint64_t(const IndiMountStatus&)>& updates,
+                          const std::function<IndiState(const IndiMountStatus&)>& state,
+                          const std::function<bool(const IndiMountStatus&)>& holdsSent, std::uint64_t before,
+                          const char* what) {
+    // A report from before the values arrived (the property's definition,
+    // a driver's own update) is not the answer: wait for the values sent;
+    // a driver that writes them in its own form answers by its report alone.
+    const auto answered = [&](const IndiMountStatus& s) {
+      return updates(s) != before && state(s) != IndiState::kBusy;
+    };
+    mount_.WaitFor(
+        [&](const IndiMountStatus& s) { return answered(s) && (state(s) == IndiState::kAlert || holdsSent(s)); },
+        kAnswerMs);
+    const IndiMountStatus s = mount_.Status();
+    if (s.link != IndiLink::kDevice) return s.error;
+    if (!answered(s))
+      return std::string("the mount did not answer the ") + what + " within " + std::to_string(kAnswerMs / 1000) +
+             " s";
+    if (state(s) == IndiState::kAlert)
+      return std::string("the mount refused the ") + what +
+             (s.lastMessage.empty() ? std::string() : ": " + s.lastMessage);
+    return "";
+  }
+
+  // The clock: the computer's UT with `offsetHours`.
+  std::string SendTime(double offsetHours) {
+    std::string error;
+    const std::uint64_t before = mount_.Status().timeUpdates;
+    const double jd = ClockInstant().jdUt;
+    if (!mount_.SetTime(jd, offsetHours, error)) return error;
+    const std::string sent = IndiUtcText(jd);
+    return AwaitAnswer([](const IndiMountStatus& s) { return s.timeUpdates; },
+                       [](const IndiMountStatus& s) { return s.timeState; },
+                       [&sent](const IndiMountStatus& s) { return s.utcText == sent; }, before, "time");
+  }
+
+  Json Clock(const IndiMountStatus& s) const {
+    Json j;
+    j["ok"] = true;
+    j["server"] = s.server;
+    j["device"] = s.device;
+    j["utc"] = s.utcText;
+    j["offset"] = s.offsetText;
+    return j;
+  }
+
+  int SetTime(double offsetHours) {
+    if (const std::string why = SendTime(offsetHours); !why.empty()) return Fail(why);
+    const IndiMountStatus s = mount_.Status();
+    if (o_.json) {
+      out_ << Clock(s).dump() << "\n";
+      return 0;
+    }
+    out_ << "telescope clock set to " << s.utcText << " UT, offset " << s.offsetText << " h\n";
+    return 0;
+  }
+
+  // The site, then the clock with the zone's offset: INDI keeps the zone
+  // with the clock, where the LX200 command set keeps it with the site.
+  int SetSite() {
+    std::string error;
+    const std::uint64_t before = mount_.Status().siteUpdates;
+    if (!mount_.SetSite(o_.latitude, -o_.longitudeWest, o_.elevation, error)) return Fail(error);
+    const double latitude = o_.latitude;
+    if (const std::string why = AwaitAnswer([](const IndiMountStatus& s) { return s.siteUpdates; },
+                                            [](const IndiMountStatus& s) { return s.siteState; },
+                                            [latitude](const IndiMountStatus& s) {
+                                              return s.hasSite && std::fabs(s.latitude - latitude) < 1e-6;
+                                            },
+                                            before, "site");
+        !why.empty())
+      return Fail(why);
+    if (const std::string why = SendTime(-o_.zoneWest + (o_.daylightSaving ? 1.0 : 0.0)); !why.empty())
+      return Fail(why);
+    const IndiMountStatus s = mount_.Status();
+    if (o_.json) {
+      Json j = Clock(s);
+      j["site"] = {{"lat_deg", s.latitude}, {"lon_east_deg", s.longitudeEast}, {"elevation_m", s.elevation}};
+      out_ << j.dump() << "\n";
+      return 0;
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "telescope site set: latitude %.4f, longitude %.4f east, %.0f m; offset %s h\n",
+                  s.latitude, s.longitudeEast, s.elevation, s.offsetText.c_str());
+    out_ << buf;
     return 0;
   }
 

@@ -41,6 +41,8 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
                 "always takes)",
                 -4000, 10000, o.epoch);
   cli.AddFlag("--dst", "set-site: daylight saving time is in force", o.daylightSaving);
+  cli.AddNumber("--elevation", "M", "set-site with --indi: the site's height above sea level, -500..10000 m (default 0)",
+                -500, 10000, o.elevation);
   cli.AddFlag("--json", "results as one JSON object", o.json);
   cli.AddNumber("--wait", "SECONDS",
                 "goto, park, unpark: wait up to SECONDS, 0..3600, for the mount to finish (INDI; default 0)", 0,
@@ -81,7 +83,7 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
       return o.command + " " + word + " " + value + ": " + why;
     };
     if (o.port.empty() == !o.useIndi) return std::string("give either --port DEVICE or --indi HOST[:PORT][/DEVICE]");
-    const bool serialOnly = o.command == "set-time" || o.command == "set-site" || o.command == "encoder-read";
+    const bool serialOnly = o.command == "encoder-read";
     const bool indiOnly = o.command == "park" || o.command == "unpark";
     if (o.json && !o.useIndi) return std::string("--json goes with --indi");
     if (o.useIndi && serialOnly) return o.command + " needs --port: it is a serial-port command";
@@ -116,10 +118,12 @@ void DefineScopeOptions(tool::Cli& cli, ScopeOptions& o) {
       "  sync RA_H DEC_DEG       synchronise on a position for 2000.0, same ranges\n"
       "  abort                   stop every motion\n"
       "  park, unpark            park the mount, or wake it (--indi)\n"
-      "  set-time                set the telescope clock from the computer's\n"
-      "  set-site LAT LON_WEST TZ [--dst]\n"
+      "  set-time                set the telescope clock from the computer's (with --indi: its UT\n"
+      "                          and the computer's offset from UT)\n"
+      "  set-site LAT LON_WEST TZ [--dst] [--elevation M]\n"
       "                          the telescope's site: latitude -90..90 degrees north, longitude\n"
-      "                          -180..180 degrees WEST, time zone -14..14 hours WEST\n"
+      "                          -180..180 degrees WEST, time zone -14..14 hours WEST (with --indi\n"
+      "                          the site, then the clock with the zone's offset from UT)\n"
       "  encoder-read [--resolution R1 R2]\n"
       "                          the encoder box's counts and angles");
   cli.AddNote(

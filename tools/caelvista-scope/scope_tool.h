@@ -10,7 +10,7 @@
 //     abort                       stop every motion
 //     park, unpark                (INDI)
 //     set-time                    the telescope clock from the computer's
-//     set-site LAT LON_WEST TZ [--dst]
+//     set-site LAT LON_WEST TZ [--dst] [--elevation M]
 //     encoder-read [--resolution R1 R2]   the encoder box's counts and angles
 //
 // Exit status: 0 done, 1 the device refused or did not answer (one line on
@@ -37,6 +37,7 @@ struct ScopeOptions {
   double epoch = 0;  // decimal year of date; 0 = the computer's clock
   double ra = 0, dec = 0;
   double latitude = 0, longitudeWest = 0, zoneWest = 0;
+  double elevation = 0;  // metres, set-site with --indi
   bool daylightSaving = false;
   int resolution1 = 32768, resolution2 = 32768;
 };
