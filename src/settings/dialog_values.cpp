@@ -7,6 +7,7 @@
 #include "astro/time_scales.h"
 #include "chart/body_positions.h"
 #include "common/calendar.h"
+#include "common/sky_codes.h"
 #include "settings/engine_options.h"
 #include "text/text_utils.h"
 
@@ -531,9 +532,9 @@ DialogValues LoadDialogValues(int command, const Settings& s, const DialogContex
       v.checked[s.manualStepUnit >= 2 && s.manualStepUnit <= 4 ? 99 + s.manualStepUnit : 100] = true;
       break;
     case C::kCentreOnRaDec: {
-      const double ra = s.centreRa / 2730.0;
+      const double ra = HoursFromRaCode(s.centreRa);
       SetTwoAngle(v, 3, 4, ra);
-      SetTwoAngle(v, 6, 7, s.centreDec / 364.0);
+      SetTwoAngle(v, 6, 7, DegreesFromDecCode(s.centreDec));
       break;
     }
     case C::kCentreOnAzAlt:
@@ -664,8 +665,8 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
       double ra = 0, dec = 0;
       if (const int failed = CheckAngle(v, 3, 4, 0, 23, 0, 24, false, true, false, ra)) return failed;
       if (const int failed = CheckAngle(v, 6, 7, -90, 90, -90, 90, false, false, true, dec)) return failed;
-      s.centreRa = static_cast<std::uint16_t>(static_cast<std::int32_t>(ra * 2730.0));
-      s.centreDec = static_cast<std::int16_t>(static_cast<std::int32_t>(dec * 364.0));
+      s.centreRa = static_cast<std::uint16_t>(RaCodeTruncated(ra));
+      s.centreDec = static_cast<std::int16_t>(DecCodeTruncated(dec));
       break;
     }
     case C::kCentreOnAzAlt: {
@@ -676,8 +677,8 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
           HorizontalToEquatorial(az, alt, ctx.universalTime, s.latitude, s.longitude, HorizonOptionsFrom(s));
       const double ra = std::isfinite(eq.ra) ? eq.ra : 0.0;
       const double dec = std::isfinite(eq.dec) ? eq.dec : 0.0;
-      s.centreRa = static_cast<std::uint16_t>(ClampTo<std::int32_t>(ra * 2730.0, 0, 65519));
-      s.centreDec = static_cast<std::int16_t>(ClampTo<std::int32_t>(dec * 364.0, -32760, 32760));
+      s.centreRa = RaCodeTruncatedClamped(ra);
+      s.centreDec = DecCodeTruncatedClamped(dec);
       s.centreAz = az;
       s.centreAlt = alt;
       break;
