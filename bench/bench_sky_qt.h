@@ -17,6 +17,7 @@
 #include "catalog/catalog_load.h"
 #include "catalog/sao_zones.h"
 #include "chart/render_chart.h"
+#include "common/sky_codes.h"
 #include "session/sky_session.h"
 
 namespace cv::bench {
@@ -35,25 +36,28 @@ inline void BuildSyntheticSky(SkyData& sky, const std::filesystem::path& dir) {
   auto magCode = [](double m) { return static_cast<std::uint8_t>(std::clamp((m + 2) * 20, 0.0, 255.0)); };
   for (std::size_t i = 0; i < kBrightStarCount; ++i)
     sky.catalogues.brightStars.push_back(
-        {static_cast<RaCode>(u(rng) * 65519), static_cast<DecCode>(randomDec() * 364),
+        {static_cast<RaCode>(u(rng) * (kRaCodeFullCircle - 1)),
+         static_cast<DecCode>(DecCodeTruncated(randomDec())),
          magCode(6.5 + 2 * std::log10(std::max(u(rng), 1e-4)))});
   for (std::size_t i = 0; i < kDeepSkyCount; ++i)
     sky.catalogues.deepSkyObjects.push_back(
-        {static_cast<RaCode>(u(rng) * 65519), static_cast<DecCode>(randomDec() * 364),
-         static_cast<std::uint8_t>(80 + u(rng) * 100), static_cast<std::uint8_t>(1 + i % 6)});
+        {static_cast<RaCode>(u(rng) * (kRaCodeFullCircle - 1)),
+         static_cast<DecCode>(DecCodeTruncated(randomDec())), static_cast<std::uint8_t>(80 + u(rng) * 100),
+         static_cast<std::uint8_t>(1 + i % 6)});
   for (std::size_t i = 0; i < kFigureVertexCount; ++i)
     sky.catalogues.figures.push_back(
         i % 6 == 0 ? FigureVertex{kFigurePenUp, 0}
-                   : FigureVertex{static_cast<RaCode>(u(rng) * 65519), static_cast<DecCode>(randomDec() * 364)});
+                   : FigureVertex{static_cast<RaCode>(u(rng) * (kRaCodeFullCircle - 1)),
+                                  static_cast<DecCode>(DecCodeTruncated(randomDec()))});
   for (std::size_t i = 0; i < kBoundarySegmentCount; ++i) {
     const auto ra = static_cast<RaCode>(u(rng) * 65000);
-    const auto dec = static_cast<DecCode>(randomDec() * 364);
+    const auto dec = static_cast<DecCode>(DecCodeTruncated(randomDec()));
     sky.catalogues.boundaries.push_back({ra, dec, static_cast<RaCode>(ra + 400), dec});
   }
   for (std::size_t i = 0; i < kLabelCount; ++i) {
     LabelRecord r;
-    r.ra = static_cast<RaCode>(u(rng) * 65519);
-    r.dec = static_cast<DecCode>(randomDec() * 364);
+    r.ra = static_cast<RaCode>(u(rng) * (kRaCodeFullCircle - 1));
+    r.dec = static_cast<DecCode>(DecCodeTruncated(randomDec()));
     r.text.Set(i < 89 ? "Constellation" : i < 199 ? "42" : "Starname");
     sky.catalogues.labels.push_back(r);
   }
@@ -62,12 +66,12 @@ inline void BuildSyntheticSky(SkyData& sky, const std::filesystem::path& dir) {
   for (int zone = 1; zone <= kSaoZoneCount; ++zone) {
     const SaoZone& z = kSaoZoneTable[zone - 1];
     for (int j = 0; j < z.stars; ++j) {
-      const double ra = (z.raFrom + u(rng) * (z.raTo - z.raFrom)) * 2730;
+      const double raHours = z.raFrom + u(rng) * (z.raTo - z.raFrom);
       const double sinLo = std::sin(z.decFrom * 3.14159265358979 / 180);
       const double sinHi = std::sin(z.decTo * 3.14159265358979 / 180);
       const double dec = std::asin(sinLo + u(rng) * (sinHi - sinLo)) * 180 / 3.14159265358979;
-      Put16(f, std::min(static_cast<int>(ra), 65519));
-      Put16(f, static_cast<int>(dec * 364));
+      Put16(f, std::min(RaCodeTruncated(raHours), kRaCodeFullCircle - 1));
+      Put16(f, DecCodeTruncated(dec));
       std::fputc(magCode(std::max(6.0, 9.5 + 2 * std::log10(std::max(u(rng), 1e-4)))), f);
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "astro/coordinates.h"
+#include "common/sky_codes.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -96,9 +97,10 @@ int RoundToInt(double v, int lo, int hi) {
 ScrollPositions ScrollPositionsFor(const Settings& s) {
   ScrollPositions p;
   if (s.scrollRaDec == 1) {
-    const double hours = s.centreRa / 2730.0;
+    const double hours = HoursFromRaCode(s.centreRa);
     p.horizontal = RoundToInt(239.0 - hours * 10.0, 0, kHorizontalScrollMax);
-    p.vertical = RoundToInt(-(s.centreDec / 364.0), kVerticalScrollMin, kVerticalScrollMax);
+    p.vertical =
+        RoundToInt(-DegreesFromDecCode(s.centreDec), kVerticalScrollMin, kVerticalScrollMax);
   } else {
     p.horizontal = RoundToInt(s.centreAz / 1.5, 0, kHorizontalScrollMax);
     p.vertical = RoundToInt(-s.centreAlt, kVerticalScrollMin, kVerticalScrollMax);
@@ -108,12 +110,12 @@ ScrollPositions ScrollPositionsFor(const Settings& s) {
 
 std::uint16_t CentreRaFromScroll(int horizontal) {
   const int pos = std::clamp(horizontal, 0, kHorizontalScrollMax);
-  return static_cast<std::uint16_t>(std::lround((239 - pos) / 10.0 * 2730.0));
+  return static_cast<std::uint16_t>(RaCodeHalfAway((239 - pos) / 10.0));
 }
 
 std::int16_t CentreDecFromScroll(int vertical) {
   const int pos = std::clamp(vertical, kVerticalScrollMin, kVerticalScrollMax);
-  return static_cast<std::int16_t>(-pos * 364);
+  return static_cast<std::int16_t>(DecCodeOfWholeDegrees(-pos));
 }
 
 double AzimuthFromScroll(int horizontal) {
@@ -127,8 +129,8 @@ double AltitudeFromScroll(int vertical) {
 std::string SeparationMessage(std::int32_t ra0, std::int32_t dec0, std::int32_t ra1,
                               std::int32_t dec1, const std::string& separationIs,
                               const std::string& raLabel, const std::string& decLabel) {
-  const double raStart = ra0 / 2730.0, raEnd = ra1 / 2730.0;
-  const double decStart = dec0 / 364.0, decEnd = dec1 / 364.0;
+  const double raStart = HoursFromRaCode(ra0), raEnd = HoursFromRaCode(ra1);
+  const double decStart = DegreesFromDecCode(dec0), decEnd = DegreesFromDecCode(dec1);
   const double s = AngularSeparation(raStart, decStart, raEnd, decEnd);
   double dRa = raEnd - raStart;
   if (dRa > 12) dRa -= 24;

@@ -35,13 +35,8 @@ std::string StepMenuText(const Settings& s) {
 }
 
 void SetChartCentre(Settings& s, double raHours, double decDeg) {
-  std::int32_t ra =
-      NearestInt(std::isfinite(raHours) ? std::fmod(raHours, 24.0) * kRaCodesPerHour : 0.0);
-  ra %= kRaCodeFullCircle;
-  if (ra < 0) ra += kRaCodeFullCircle;
-  s.centreRa = static_cast<std::uint16_t>(ra);
-  s.centreDec = static_cast<std::int16_t>(
-      std::clamp(NearestInt(decDeg * kDecCodesPerDegree), -kDecCodeQuarter, kDecCodeQuarter));
+  s.centreRa = RaCodeNearestWrapped(std::isfinite(raHours) ? std::fmod(raHours, 24.0) : 0.0);
+  s.centreDec = DecCodeNearestClamped(decDeg);
 }
 
 DateTime SiteClockTime(const Settings& s, TimeHost& host) {

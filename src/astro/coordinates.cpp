@@ -6,6 +6,7 @@
 #include "astro/precession.h"
 #include "astro/refraction.h"
 #include "astro/time_scales.h"
+#include "common/sky_codes.h"
 
 namespace cv {
 
@@ -125,10 +126,10 @@ void HorizonCircle(const DateTime& ut, double latDeg, double lonWestDeg,
     double ra = lst - hourAngle;
     if (ra < 0.0) ra += 24.0;
     if (options.precessToDisplay) Precess(ra, dec, epoch, 2000.0);
-    // 24 h = 65520 codes, 90 deg = 32760 codes; clamped so that no value can
-    // leave the code range (a longitude or latitude that is not a number gives 0).
-    raCodes[i] = static_cast<std::uint16_t>(TruncClamped(ra * 2730.0, 0, 65519));
-    decCodes[i] = static_cast<std::int32_t>(TruncClamped(dec * 364.0, -32760, 32760));
+    // Truncated and held in the code range, so that no value can leave it (a
+    // longitude or latitude that is not a number gives 0).
+    raCodes[i] = RaCodeTruncatedClamped(ra);
+    decCodes[i] = DecCodeTruncatedClamped(dec);
   }
 }
 

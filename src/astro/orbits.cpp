@@ -66,7 +66,7 @@ double HyperbolicAnomaly(double m, double e) {
 
 }  // namespace
 
-OrbitElements ElementsFromEntry(const OrbitEntry& entry) {
+OrbitElements ElementsFromEntry(const OrbitRecord& entry) {
   OrbitElements el;
   const int wholeYear = static_cast<int>(TruncClamped(entry.year, -1000000, 1000000));
   int year = wholeYear, month = entry.month;
@@ -80,7 +80,7 @@ OrbitElements ElementsFromEntry(const OrbitEntry& entry) {
   }
   el.t0 = CenturiesSinceJ2000(JulianDay(year, month, day));
   el.e = entry.eccentricity;
-  el.isAsteroid = entry.isAsteroid != 0;
+  el.isAsteroid = entry.isAsteroid;
   if (!el.isAsteroid) {
     el.m0 = 0.0;
     el.q = entry.distance;
@@ -96,19 +96,19 @@ OrbitElements ElementsFromEntry(const OrbitEntry& entry) {
   el.omega = DegToRad(entry.argPerihelion);
   el.node = DegToRad(entry.ascendingNode);
   el.i = DegToRad(entry.inclination);
-  if (entry.epochB1950 == 1) ReduceElementsB1950(el);
+  if (entry.epochB1950) ReduceElementsB1950(el);
   el.mag1 = entry.magH;
   el.mag2 = entry.magG;
   return el;
 }
 
-bool OrbitEntryUsable(const OrbitEntry& e) {
+bool OrbitEntryUsable(const OrbitRecord& e) {
   if (!Finite(e.year) || !Finite(e.day) || !Finite(e.distance) || !Finite(e.eccentricity) ||
       !Finite(e.argPerihelion) || !Finite(e.ascendingNode) || !Finite(e.inclination) ||
       !Finite(e.magH) || !Finite(e.magG))
     return false;
   if (!(e.distance > 0.0) || !(e.eccentricity >= 0.0)) return false;
-  if (e.isAsteroid != 0) return Finite(e.meanAnomaly) && e.eccentricity < 1.0;
+  if (e.isAsteroid) return Finite(e.meanAnomaly) && e.eccentricity < 1.0;
   return true;
 }
 
@@ -289,7 +289,7 @@ double CometMagnitude(double delta, double r, double g, double k) {
 
 OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
                          const Instant& instant, const OrbitTable& entries, int k) {
-  if (k < 1 || k > static_cast<int>(kOrbitCount)) {
+  if (k < 1 || k > static_cast<int>(kOrbitTableSize)) {
     OrbitPlace place;
     place.status = OrbitStatus::kNoSuchEntry;
     return place;
@@ -298,7 +298,7 @@ OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms
 }
 
 OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
-                         const Instant& instant, const OrbitEntry& entry) {
+                         const Instant& instant, const OrbitRecord& entry) {
   OrbitPlace place;
   if (!terms.planetaryTermsPresent) {
     place.status = OrbitStatus::kNoPlanetaryTerms;

@@ -14,22 +14,41 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "astro/coordinates.h"  // RectangularVector
 #include "astro/epoch_cache.h"  // SolarSystemOptions
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"  // Instant
-#include "settings/settings.h"  // OrbitEntry
 
 namespace cv {
 
 // Obliquity of the ecliptic of J2000.0, radians (23.4392911 degrees).
 inline constexpr double kObliquityJ2000 = 0.4090928042028281;
 
-// The comet/asteroid entries as the settings record holds them.
-using OrbitTable = std::array<OrbitEntry, kOrbitCount>;
+// A comet's or an asteroid's elements as they are given: the engine's own
+// record (settings/engine_options.h makes it from a settings entry).
+struct OrbitRecord {
+  bool isAsteroid = false;
+  double year = 0;          // perihelion (comet) or epoch (asteroid); decimal year when month == 0
+  int month = 0;            // 1..12; 0: year carries the fraction
+  double day = 0;           // day with fraction
+  double meanAnomaly = 0;   // degrees, at the epoch (asteroids)
+  double distance = 0;      // q (comet) or a (asteroid), AU
+  double eccentricity = 0;
+  double argPerihelion = 0;  // degrees
+  double ascendingNode = 0;  // degrees
+  double inclination = 0;    // degrees
+  bool epochB1950 = false;   // elements referred to B1950.0
+  double magH = 0;           // H (asteroid) or g (comet)
+  double magG = 0;           // G (asteroid) or k (comet)
+};
 
-// Working elements built from an OrbitEntry.
+// The table of entries 1..50.
+inline constexpr std::size_t kOrbitTableSize = 50;
+using OrbitTable = std::array<OrbitRecord, kOrbitTableSize>;
+
+// Working elements built from an OrbitRecord.
 struct OrbitElements {
   double t0 = 0;    // time of perihelion (comet) or epoch (asteroid), centuries from J2000.0
   double m0 = 0;    // mean anomaly at t0, radians (0 for comets)
@@ -79,14 +98,14 @@ struct OrbitPlace {
 
 // Working elements of an entry. The reference date is (Int(year), month, day),
 // or, when month = 0, January 1.0 of Int(year) plus Frac(year) x 365 days.
-// Elements referred to B1950.0 (epochB1950 = 1) are reduced to J2000.0.
+// Elements referred to B1950.0 (epochB1950) are reduced to J2000.0.
 // Safe on any stored value: the year is clamped into the int range before use.
-OrbitElements ElementsFromEntry(const OrbitEntry& entry);
+OrbitElements ElementsFromEntry(const OrbitRecord& entry);
 
 // Whether the entry's elements describe an orbit this engine can follow: every
 // value used is finite; a comet has q > 0 and e >= 0; an asteroid has a > 0
 // and 0 <= e < 1 (an asteroid entry carries no q for an open orbit).
-bool OrbitEntryUsable(const OrbitEntry& entry);
+bool OrbitEntryUsable(const OrbitRecord& entry);
 
 // omega, node, i (in place) from the FK4 ecliptic of B1950.0 to the FK5
 // ecliptic of J2000.0 (Meeus ch. 32, with L = 5.19856209 degrees and
@@ -146,7 +165,7 @@ double CometMagnitude(double delta, double r, double g, double k);
 // series run on its TT. One light-time pass when options.lightTime is set.
 // No nutation, aberration, parallax or precession: always J2000.0.
 OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
-                         const Instant& instant, const OrbitEntry& entry);
+                         const Instant& instant, const OrbitRecord& entry);
 
 // The same for entry k (1..50) of a table of entries (kNoSuchEntry outside).
 OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,

@@ -238,7 +238,7 @@ RiseSetResult FixedObjectRiseSet(const RiseSetOptions& options, double raHours, 
 RiseSetResult BodyRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms,
                           EpochCaches& caches, const OrbitTable& orbits, const DateTime& localDate,
                           const Observer& observer, int code, double diameterDeg) {
-  if (code < 0 || code >= kRiseSetFirstOrbit + static_cast<int>(kOrbitCount)) return NotComputed();
+  if (code < 0 || code >= kRiseSetFirstOrbit + static_cast<int>(kOrbitTableSize)) return NotComputed();
   if (!Finite(observer.latitude) || !Finite(observer.longitudeWest) || !Finite(diameterDeg))
     return NotComputed();
   const Instant ref = LocalMidnight(localDate, observer);

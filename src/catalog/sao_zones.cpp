@@ -36,10 +36,10 @@ bool ZoneOverlapsView(int zone, std::int32_t decTop, std::int32_t decBottom, std
                       std::int32_t raWest, bool wraps) {
   if (!ValidZone(zone)) return false;
   const SaoZone& z = kSaoZoneTable[static_cast<std::size_t>(zone - 1)];
-  const std::int32_t decMin = z.decFrom * static_cast<std::int32_t>(kDecCodesPerDegree);
-  const std::int32_t decMax = z.decTo * static_cast<std::int32_t>(kDecCodesPerDegree);
-  const std::int32_t raMin = z.raFrom * static_cast<std::int32_t>(kRaCodesPerHour);
-  const std::int32_t raMax = z.raTo * static_cast<std::int32_t>(kRaCodesPerHour);
+  const std::int32_t decMin = DecCodeOfWholeDegrees(z.decFrom);
+  const std::int32_t decMax = DecCodeOfWholeDegrees(z.decTo);
+  const std::int32_t raMin = RaCodeOfWholeHours(z.raFrom);
+  const std::int32_t raMax = RaCodeOfWholeHours(z.raTo);
   const bool decOk = decMin < decTop && decBottom < decMax;
   const bool raOk = wraps ? (raMin < raEast || raMax > raWest) : (raMin < raEast && raWest < raMax);
   return decOk && raOk;

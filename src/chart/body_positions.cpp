@@ -55,8 +55,8 @@ bool ComputePlanetPlace(BodyPlace& out, int planet, const BodyQuery& q, const Bo
   return true;
 }
 
-bool ComputeOrbitPlace(BodyPlace& out, int entry, const OrbitTable& orbits, const BodyQuery& q,
-                       const BodyEngine& e) {
+bool ComputeOrbitPlace(BodyPlace& out, int entry, const std::array<OrbitEntry, kOrbitCount>& orbits,
+                       const BodyQuery& q, const BodyEngine& e) {
   if (entry < 1 || entry > static_cast<int>(kOrbitCount)) return false;
   out.stale = false;
   out.valid = false;

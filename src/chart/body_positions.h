@@ -8,7 +8,7 @@
 
 #include "astro/epoch_cache.h"
 #include "astro/observer.h"
-#include "astro/orbits.h"  // OrbitTable
+#include "astro/orbits.h"
 #include "astro/planet_terms.h"
 #include "astro/time_scales.h"  // Instant
 #include "common/datetime.h"
@@ -71,7 +71,8 @@ bool RefreshBodyPositions(BodyPositionCache& cache, const Settings& settings,
 bool ComputeSunPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e);
 bool ComputeMoonPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e);
 bool ComputePlanetPlace(BodyPlace& out, int planet, const BodyQuery& q, const BodyEngine& e);
-bool ComputeOrbitPlace(BodyPlace& out, int entry, const OrbitTable& orbits, const BodyQuery& q,
+bool ComputeOrbitPlace(BodyPlace& out, int entry, const std::array<OrbitEntry, kOrbitCount>& orbits,
+                       const BodyQuery& q,
                        const BodyEngine& e);
 
 }  // namespace cv

@@ -11,22 +11,9 @@
 namespace cv {
 namespace {
 
-constexpr std::int32_t kTurn = 65520;
-
 std::int32_t Clamp16(int v) { return std::clamp(v, -32768, 32767); }
 
-std::int32_t ReduceRa(std::int32_t ra) {
-  ra %= kTurn;
-  return ra < 0 ? ra + kTurn : ra;
-}
-
 }  // namespace
-
-std::int32_t NearestInt(double v) {
-  if (!(v == v)) return 0;
-  v = std::clamp(v, -1073741824.0, 1073741824.0);
-  return static_cast<std::int32_t>(std::nearbyint(v));
-}
 
 double ClampFieldSize(double fieldSize) {
   if (!(fieldSize == fieldSize)) return kMaxFieldSize;
@@ -35,7 +22,7 @@ double ClampFieldSize(double fieldSize) {
 
 ProjectionMode ChooseProjection(double fieldSize, std::int32_t centreDec) {
   if (fieldSize > kOrthographicAbove) return ProjectionMode::kOrthographic;
-  const std::int32_t q = centreDec / 364;
+  const std::int32_t q = WholeDegreesOfDecCode(centreDec);
   if (q > 45) return ProjectionMode::kNorthPolar;
   if (q < -45) return ProjectionMode::kSouthPolar;
   return ProjectionMode::kEquirectangular;
@@ -51,7 +38,7 @@ ChartView MakeChartView(const PixelRect& r, std::int32_t centreRa, std::int32_t 
   v.centreX = v.rect.left + (v.rect.right - v.rect.left) / 2;
   v.centreY = v.rect.top + (v.rect.bottom - v.rect.top) / 2;
   v.fieldSize = ClampFieldSize(fieldSize);
-  v.centreRa = ReduceRa(centreRa);
+  v.centreRa = WrapRaCode(centreRa);
   v.centreDec = std::clamp(centreDec, -32768, 32767);
   v.flipHorizontal = flipHorizontal;
   v.flipVertical = flipVertical;
@@ -59,11 +46,11 @@ ChartView MakeChartView(const PixelRect& r, std::int32_t centreRa, std::int32_t 
   if (v.pixelsPerDegree == 0) v.pixelsPerDegree = 1;
   // Steps of 0 (a chart taller than about 14,000 pixels at the smallest
   // field) would divide by zero; one code is the finest step there is.
-  v.raStep = std::max(1, NearestInt(182.0 / v.pixelsPerDegree * 100.0));
-  v.decStep = std::max(1, NearestInt(364.0 / v.pixelsPerDegree * 10.0));
+  v.raStep = std::max(1, NearestInt(kAngleCodesPerDegree / v.pixelsPerDegree * 100.0));
+  v.decStep = std::max(1, NearestInt(kDecCodesPerDegree / v.pixelsPerDegree * 10.0));
   v.mode = ChooseProjection(v.fieldSize, v.centreDec);
-  v.northOffset = 32760 - v.centreDec;
-  v.southOffset = v.centreDec + 32760;
+  v.northOffset = kDecCodeQuarter - v.centreDec;
+  v.southOffset = v.centreDec + kDecCodeQuarter;
   if (v.mode == ProjectionMode::kOrthographic) {
     const double halfField = v.fieldSize / 2 * std::numbers::pi / 180.0;
     v.sphereRadius = std::max(0, NearestInt((v.height / 2.0) / std::sin(halfField)));
@@ -113,7 +100,7 @@ MagnitudeLimits ComputeMagnitudeLimits(double fieldSize, double starMagLimit,
 
 bool PoleInWindow(const ChartView& v, int pole) {
   int x = 0, y = 0;
-  if (!ProjectPoint(v, 0, pole > 0 ? 32760 : -32760, x, y)) return false;
+  if (!ProjectPoint(v, 0, pole > 0 ? kDecCodeQuarter : -kDecCodeQuarter, x, y)) return false;
   return y >= v.rect.top && y <= v.rect.bottom;
 }
 
@@ -150,8 +137,8 @@ ViewBox ComputeViewBox(const ChartView& v) {
       at(v.centreX, v.centreY);
       box.raCentre = ra;
       if (PoleInWindow(v, north ? 1 : -1)) {
-        if (north) box.decTop = 32760;
-        else box.decBottom = -32760;
+        if (north) box.decTop = kDecCodeQuarter;
+        else box.decBottom = -kDecCodeQuarter;
         box.raLimited = false;
       } else {
         at(v.centreX, edgeY);
@@ -167,7 +154,7 @@ ViewBox ComputeViewBox(const ChartView& v) {
     }
     case ProjectionMode::kOrthographic: {
       if (PoleInWindow(v, 1)) {
-        box.decTop = 32760;
+        box.decTop = kDecCodeQuarter;
       } else {
         at(v.centreX, r.top);
         const std::int32_t a = dec;
@@ -175,7 +162,7 @@ ViewBox ComputeViewBox(const ChartView& v) {
         box.decTop = std::max(a, dec);
       }
       if (PoleInWindow(v, -1)) {
-        box.decBottom = -32760;
+        box.decBottom = -kDecCodeQuarter;
       } else {
         at(v.centreX, r.bottom);
         const std::int32_t a = dec;
@@ -183,7 +170,7 @@ ViewBox ComputeViewBox(const ChartView& v) {
         box.decBottom = std::min(a, dec);
       }
       box.raLimited = false;
-      box.raEast = 65520;
+      box.raEast = kRaCodeFullCircle;
       box.raWest = 0;
       break;
     }
@@ -199,8 +186,8 @@ bool PassesViewBox(const ViewBox& box, ProjectionMode mode, std::int32_t ra, std
 }
 
 bool PassesWideRaWindow(const ViewBox& box, std::int32_t ra) {
-  const std::int32_t east = ReduceRa(box.raEast + 910);
-  const std::int32_t west = ReduceRa(box.raWest - 910);
+  const std::int32_t east = WrapRaCode(box.raEast + 910);
+  const std::int32_t west = WrapRaCode(box.raWest - 910);
   if (east >= west) return ra >= west && ra <= east;
   return ra <= 16380 || ra >= 49140;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "common/nearest_int.h"
+#include "common/sky_codes.h"
 #include "catalog/sine_table.h"
 
 namespace cv {
@@ -41,8 +43,8 @@ struct ChartView {
   ProjectionMode mode = ProjectionMode::kEquirectangular;
   std::int32_t centreRa = 0;      // RaCode
   std::int32_t centreDec = 0;     // DecCode
-  std::int32_t northOffset = 0;   // 32760 - centreDec
-  std::int32_t southOffset = 0;   // centreDec + 32760
+  std::int32_t northOffset = 0;   // kDecCodeQuarter - centreDec
+  std::int32_t southOffset = 0;   // centreDec + kDecCodeQuarter
   std::int32_t sphereRadius = 0;  // orthographic only, pixels
   // Orthographic only: the horizontal radius on devices whose units are not
   // square (the printed page); 0 means sphereRadius.
@@ -60,8 +62,8 @@ struct ChartView {
 // ra <= raEast (equirectangular without raLimited: ra <= raEast or ra >=
 // raWest, the range passing 0 h).
 struct ViewBox {
-  std::int32_t decTop = 32760, decBottom = -32760;
-  std::int32_t raEast = 65520, raWest = 0, raCentre = 0;
+  std::int32_t decTop = kDecCodeQuarter, decBottom = -kDecCodeQuarter;
+  std::int32_t raEast = kRaCodeFullCircle, raWest = 0, raCentre = 0;
   bool raLimited = false;
 };
 
@@ -72,9 +74,6 @@ struct MagnitudeLimits {
   std::int32_t deepSkyLimitCode = 0;    // nearest(deepSkyMagLimit x 10)
   std::int32_t faintestSizeCode = 160;  // nearest((int(min(limit, 9.5) + 0.45) + 2) x 20)
 };
-
-// nearest(v) with halves to even, clamped into +-2^30 (NaN gives 0).
-std::int32_t NearestInt(double v);
 
 // fieldSize brought into 2..180 degrees (NaN gives 180).
 double ClampFieldSize(double fieldSize);

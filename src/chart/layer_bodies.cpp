@@ -68,9 +68,6 @@ std::int32_t DoubledDistance(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-std::int32_t RaCodeOf(double hours) { return NearestInt(hours * kRaCodesPerHour); }
-std::int32_t DecCodeOf(double degrees) { return NearestInt(degrees * kDecCodesPerDegree); }
-
 double ReduceHours(double hours) {
   if (!std::isfinite(hours)) return 0;
   if (std::fabs(hours) > 24) hours = std::fmod(hours, 24.0);
@@ -160,12 +157,12 @@ void DrawSunAndMoon(const LayerContext& c, const BodyPositionCache& bodies) {
     if (isSun ? !s.showSun : !s.showMoon) continue;
     const BodyPlace& p = isSun ? bodies.sun : bodies.moon;
     if (!p.valid) continue;
-    const std::int32_t ra = RaCodeOf(p.ra), dec = DecCodeOf(p.dec);
+    const std::int32_t ra = RaCodeNearest(p.ra), dec = DecCodeNearest(p.dec);
     const double size = std::isfinite(p.diameter) ? std::clamp(p.diameter, 0.0, 180.0) : 0.0;
-    const std::int32_t decLow = DecCodeOf(p.dec - size / 2);
+    const std::int32_t decLow = DecCodeNearest(p.dec - size / 2);
     const double cosDec = std::cos(p.dec * std::numbers::pi / 180.0);
     const double edgeHours = ReduceHours(p.ra + (cosDec > 1e-6 ? size / cosDec : 0.0) / 30.0);
-    const std::int32_t raEdge = RaCodeOf(edgeHours);
+    const std::int32_t raEdge = RaCodeNearest(edgeHours);
     if (!BodyPasses(c, ra, dec)) continue;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
     const bool v1 = ProjectPoint(c.view, ra, decLow, x1, y1);
@@ -205,7 +202,7 @@ void DrawPlanets(const LayerContext& c, const BodyPositionCache& bodies) {
     if (!s.planetShown[k]) continue;
     const BodyPlace& p = bodies.planets[k];
     if (!p.valid) continue;
-    const std::int32_t ra = RaCodeOf(p.ra), dec = DecCodeOf(p.dec);
+    const std::int32_t ra = RaCodeNearest(p.ra), dec = DecCodeNearest(p.dec);
     if (!BodyPasses(c, ra, dec)) continue;
     int x = 0, y = 0;
     ProjectPoint(c.view, ra, dec, x, y);
@@ -229,7 +226,7 @@ void DrawCometsAndAsteroids(const LayerContext& c, const BodyPositionCache& bodi
     if (!s.orbits[k - 1].enabled) continue;
     const BodyPlace& p = bodies.orbits[k - 1];
     if (!p.valid) continue;
-    const std::int32_t ra = RaCodeOf(p.ra), dec = DecCodeOf(p.dec);
+    const std::int32_t ra = RaCodeNearest(p.ra), dec = DecCodeNearest(p.dec);
     if (!BodyPasses(c, ra, dec)) continue;
     int x = 0, y = 0;
     ProjectPoint(c.view, ra, dec, x, y);

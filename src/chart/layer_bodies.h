@@ -16,10 +16,6 @@ namespace cv {
 // the visible hemisphere. Codes: nearest(ra x 2730), nearest(dec x 364).
 bool BodyPasses(const LayerContext& c, std::int32_t ra, std::int32_t dec);
 
-// Sky codes of a place in hours and degrees: nearest(ra x 2730),
-// nearest(dec x 364).
-std::int32_t RaCodeOf(double hours);
-std::int32_t DecCodeOf(double degrees);
 // Hours reduced into (-24, 24) by whole turns; 0 when not a finite number.
 double ReduceHours(double hours);
 

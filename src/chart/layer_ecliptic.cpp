@@ -10,8 +10,8 @@ EclipticPoints BuildEclipticPoints() {
   EclipticPoints p;
   for (int k = 0; k <= 72; ++k) {
     const EquatorialCoords eq = EclipticToEquatorialFixed(5.0 * k, 0.0);
-    p.ra[k] = NearestInt(eq.ra * 2730.0);
-    p.dec[k] = NearestInt(eq.dec * 364.0);
+    p.ra[k] = RaCodeNearest(eq.ra);
+    p.dec[k] = DecCodeNearest(eq.dec);
   }
   return p;
 }
@@ -54,8 +54,10 @@ void DrawEclipticLabels(const LayerContext& c) {
     std::int32_t ra, dec;
     const char* text;
   };
-  static constexpr Point kPoints[] = {
-      {0, 0, "VE"}, {6 * 2730, 8554, "SS"}, {12 * 2730, 0, "AE"}, {18 * 2730, -8554, "WS"}};
+  static constexpr Point kPoints[] = {{0, 0, "VE"},
+                                      {RaCodeOfWholeHours(6), 8554, "SS"},
+                                      {RaCodeOfWholeHours(12), 0, "AE"},
+                                      {RaCodeOfWholeHours(18), -8554, "WS"}};
   c.canvas.SetTextColour(c.colours.ColourOf(kColEclipticLabels));
   c.canvas.SetTextAlign(kTaCenter | kTaBottom);
   for (const Point& pt : kPoints) {

@@ -10,9 +10,9 @@ namespace {
 
 GridTables BuildGridTables() {
   GridTables t;
-  for (int j = 0; j < 72; ++j) t.ra[j] = NearestInt(j / 3.0 * 2730.0);
+  for (int j = 0; j < 72; ++j) t.ra[j] = RaCodeNearest(j / 3.0);
   t.ra[72] = 0;
-  for (int i = 0; i <= 32; ++i) t.dec[i] = (5 * i - 80) * 364;
+  for (int i = 0; i <= 32; ++i) t.dec[i] = DecCodeOfWholeDegrees(5 * i - 80);
   return t;
 }
 
@@ -34,7 +34,7 @@ struct GridRaTest {
 };
 
 GridRaTest MakeRaTest(const ViewBox& box) {
-  return GridRaTest{box.decTop != 32760 && box.decBottom != -32760, box};
+  return GridRaTest{box.decTop != kDecCodeQuarter && box.decBottom != -kDecCodeQuarter, box};
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void DrawGridLabels(const LayerContext& c) {
   c.canvas.SetTextColour(c.colours.ColourOf(kColGridLabels));
   std::string decText, raText;
   for (int i = -8; i <= 8; ++i) {
-    const std::int32_t dec = i * 3640;
+    const std::int32_t dec = DecCodeOfWholeDegrees(10 * i);
     if (dec < c.box.decBottom || dec > c.box.decTop) continue;
     decText = std::to_string(std::abs(10 * i));
     decText += '\xB0';
@@ -106,7 +106,7 @@ void DrawGridLabels(const LayerContext& c) {
     if (i < 0) decText += 'S';
     for (int h = 0; h < 24; ++h) {
       if (!GridLabelKept(i, h)) continue;
-      const std::int32_t ra = h * 2730;
+      const std::int32_t ra = RaCodeOfWholeHours(h);
       if (raTest.SkipPoint(ra)) continue;
       int x = 0, y = 0;
       if (!ProjectPoint(c.view, ra, dec, x, y) || !c.InRect(x, y)) continue;

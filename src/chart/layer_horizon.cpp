@@ -15,8 +15,8 @@ bool RefreshHorizon(HorizonState& h, const Settings& s, const DateTime& ut) {
   if (h.zenithStale && s.showLines && s.pointZenith) {
     const EquatorialCoords z =
         HorizontalToEquatorial(0.0, 90.0, ut, s.latitude, s.longitude, HorizonOptionsFrom(s));
-    h.zenithRa = NearestInt(z.ra * 2730.0);
-    h.zenithDec = NearestInt(z.dec * 364.0);
+    h.zenithRa = RaCodeNearest(z.ra);
+    h.zenithDec = DecCodeNearest(z.dec);
     h.zenithStale = false;
     computed = true;
   }
@@ -80,9 +80,11 @@ void DrawCelestialPoles(const LayerContext& c) {
   if (!s.showLines || !s.pointPoles) return;
   std::int32_t poleDec = 0;
   switch (c.view.mode) {
-    case ProjectionMode::kNorthPolar: poleDec = 32760; break;
-    case ProjectionMode::kSouthPolar: poleDec = -32760; break;
-    case ProjectionMode::kOrthographic: poleDec = c.view.centreDec <= 0 ? -32760 : 32760; break;
+    case ProjectionMode::kNorthPolar: poleDec = kDecCodeQuarter; break;
+    case ProjectionMode::kSouthPolar: poleDec = -kDecCodeQuarter; break;
+    case ProjectionMode::kOrthographic:
+      poleDec = c.view.centreDec <= 0 ? -kDecCodeQuarter : kDecCodeQuarter;
+      break;
     case ProjectionMode::kEquirectangular: return;
   }
   int x = 0, y = 0;

@@ -75,7 +75,7 @@ void DrawSaoStars(const LayerContext& c, SaoZoneCache* sao) {
   const bool enter = c.settings.autoStellarLimit != 0;
   const bool wraps = !c.box.raLimited;
   const bool flat = c.view.mode == ProjectionMode::kEquirectangular;
-  const std::int32_t raEast = flat ? c.box.raEast : 65520;
+  const std::int32_t raEast = flat ? c.box.raEast : kRaCodeFullCircle;
   const std::int32_t raWest = flat ? c.box.raWest : 0;
   for (int zone = 1; zone <= kSaoZoneCount; ++zone) {
     if (!ZoneOverlapsView(zone, c.box.decTop, c.box.decBottom, raEast, raWest, wraps)) continue;

@@ -21,8 +21,8 @@ double Finite(double v) { return std::isfinite(v) ? std::clamp(v, -1.0e6, 1.0e6)
 void DrawTelescopeFieldMarks(const LayerContext& c) {
   const Settings& s = c.settings;
   const ChartView& v = c.view;
-  const double alpha0 = v.centreRa / 2730.0;
-  const double delta0 = v.centreDec / 364.0;
+  const double alpha0 = HoursFromRaCode(v.centreRa);
+  const double delta0 = DegreesFromDecCode(v.centreDec);
   for (int mark = 0; mark < 3; ++mark) {
     double vertical, horizontal;
     if (mark == 0) {
@@ -37,7 +37,7 @@ void DrawTelescopeFieldMarks(const LayerContext& c) {
       horizontal = Finite(s.fovRectWidth);
     }
     const std::int32_t decEdge =
-        NearestInt((delta0 > 0 ? delta0 - vertical / 2 : delta0 + vertical / 2) * 364.0);
+        DecCodeNearest(delta0 > 0 ? delta0 - vertical / 2 : delta0 + vertical / 2);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
     if (v.mode == ProjectionMode::kOrthographic) {
       if (!ProjectPoint(v, v.centreRa, decEdge, x1, y1)) continue;
@@ -48,7 +48,7 @@ void DrawTelescopeFieldMarks(const LayerContext& c) {
       if (std::fabs(delta0) < 75) {
         double hours = alpha0 + (horizontal / std::cos(delta0 * std::numbers::pi / 180.0)) / 30.0;
         if (std::fabs(hours) > 24) hours = std::fmod(hours, 24.0);
-        ProjectPoint(v, NearestInt(hours * 2730.0), v.centreDec, x2, y2);
+        ProjectPoint(v, RaCodeNearest(hours), v.centreDec, x2, y2);
       } else {
         x2 = x1;
         y2 = y1;

@@ -58,7 +58,9 @@ void ParallelLine(const ModernContext& c, double dec, double ra1, double ra2, do
   }
 }
 
-SkyVector OfCodes(std::int32_t ra, std::int32_t dec) { return SkyVectorOf(ra * M_PI / 32760.0, dec * M_PI / 65520.0); }
+SkyVector OfCodes(std::int32_t ra, std::int32_t dec) {
+  return SkyVectorOf(RadiansFromRaCode(ra), RadiansFromDecCode(dec));
+}
 
 double NiceStep(double degrees) {
   for (const double s : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0})
@@ -128,10 +130,10 @@ void DrawBoundaries(const ModernContext& c, std::span<const BoundarySegment> bou
   const Colour colour = c.Tone(MakeColour(150, 120, 70));
   for (const BoundarySegment& b : bounds) {
     if (b.dec1 == b.dec2) {
-      double r1 = b.ra1 * M_PI / 32760.0, r2 = b.ra2 * M_PI / 32760.0;
+      double r1 = RadiansFromRaCode(b.ra1), r2 = RadiansFromRaCode(b.ra2);
       if (r2 - r1 > M_PI) r1 += 2 * M_PI;
       if (r1 - r2 > M_PI) r2 += 2 * M_PI;
-      ParallelLine(c, b.dec1 * M_PI / 65520.0, r1, r2, 0.8, colour, 0.35);
+      ParallelLine(c, RadiansFromDecCode(b.dec1), r1, r2, 0.8, colour, 0.35);
     } else {
       GreatCircleLine(c, OfCodes(b.ra1, b.dec1), OfCodes(b.ra2, b.dec2), 0.8, colour, 0.35);
     }
@@ -311,7 +313,7 @@ void PrepareModernSky(ModernSky& sky, const std::string& dataDir, const ChartCat
 SkyView MakeModernView(const PixelRect& rect, const Settings& s, const DateTime& ut) {
   const RectF area{static_cast<double>(rect.left), static_cast<double>(rect.top),
                    static_cast<double>(rect.right - rect.left), static_cast<double>(rect.bottom - rect.top)};
-  const double ra0 = s.centreRa * M_PI / 32760.0, dec0 = s.centreDec * M_PI / 65520.0;
+  const double ra0 = RadiansFromRaCode(s.centreRa), dec0 = RadiansFromDecCode(s.centreDec);
   const double field = ClampFieldSize(s.fieldSize);
   SkyView v = MakeSkyView(area, ra0, dec0, field, s.flipHorizontal != 0, s.flipVertical != 0);
   if (s.showLines && s.lineHorizon) {

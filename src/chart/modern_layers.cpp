@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kDegree = M_PI / 180.0;
 
-SkyVector OfCodes(std::int32_t ra, std::int32_t dec) { return SkyVectorOf(ra * M_PI / 32760.0, dec * M_PI / 65520.0); }
+SkyVector OfCodes(std::int32_t ra, std::int32_t dec) {
+  return SkyVectorOf(RadiansFromRaCode(ra), RadiansFromDecCode(dec));
+}
 SkyVector OfHoursDegrees(double ra, double dec) { return SkyVectorOf(ra * M_PI / 12.0, dec * kDegree); }
 
 bool OnChart(const ModernContext& c, double x, double y) {
@@ -192,9 +194,13 @@ void DrawModernStars(ModernContext& c, std::span<const BrightStarRecord> stars, 
   double x = 0, y = 0;
   if (ProjectSky(c.view, SkyVector{0, 0, 1}, x, y) && OnChart(c, x, y)) decHigh = 90;
   if (ProjectSky(c.view, SkyVector{0, 0, -1}, x, y) && OnChart(c, x, y)) decLow = -90;
-  const auto code = [](double deg) { return static_cast<std::int32_t>(std::lround(std::clamp(deg, -90.0, 90.0) * 364)); };
+  const auto code = [](double deg) {
+    return static_cast<std::int32_t>(DecCodeHalfAway(std::clamp(deg, -90.0, 90.0)));
+  };
   for (int zone = 1; zone <= kSaoZoneCount; ++zone) {
-    if (!ZoneOverlapsView(zone, code(decHigh + 0.5), code(decLow - 0.5), 65520, 0, false)) continue;
+    if (!ZoneOverlapsView(zone, code(decHigh + 0.5), code(decLow - 0.5), kRaCodeFullCircle, 0,
+                          false))
+      continue;
     const int buffer = AcquireSaoZone(*sao, zone);
     if (buffer == 0) continue;
     const std::span<const SaoStarRecord> zoneStars = SaoBufferStars(*sao, buffer);

@@ -208,7 +208,8 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   data.brightStarBv.assign(stars.size(), NAN);
   data.brightStarAt.resize(stars.size());
   for (std::size_t i = 0; i < stars.size(); ++i)
-    data.brightStarAt[i] = SkyVectorOf(stars[i].ra * M_PI / 32760.0, stars[i].dec * M_PI / 65520.0);
+    data.brightStarAt[i] =
+        SkyVectorOf(RadiansFromRaCode(stars[i].ra), RadiansFromDecCode(stars[i].dec));
   for (std::size_t i = 0; i < starCount && i < stars.size(); ++i) {
     const std::uint8_t* p = ybsc.Data() + i * kBrightStarDetailSize;
     const BrightStarDetail d = DecodeBrightStarDetail({p, kBrightStarDetailSize});
@@ -239,12 +240,14 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
   for (std::size_t k = 0; k < kStarNameLabelCount; ++k) {
     const std::size_t li = kStarNameLabelFirst + k;
     if (li >= labels.size()) break;
-    const SkyVector at = SkyVectorOf(labels[li].ra * M_PI / 32760.0, labels[li].dec * M_PI / 65520.0);
+    const SkyVector at =
+        SkyVectorOf(RadiansFromRaCode(labels[li].ra), RadiansFromDecCode(labels[li].dec));
     int best = -1;
     for (std::size_t i = 0; i < stars.size(); ++i) {
       // 0.2 degree is 73 declination codes.
       if (std::abs(static_cast<int>(stars[i].dec) - static_cast<int>(labels[li].dec)) > 74) continue;
-      const SkyVector s = SkyVectorOf(stars[i].ra * M_PI / 32760.0, stars[i].dec * M_PI / 65520.0);
+      const SkyVector s =
+          SkyVectorOf(RadiansFromRaCode(stars[i].ra), RadiansFromDecCode(stars[i].dec));
       if (at[0] * s[0] + at[1] * s[1] + at[2] * s[2] < 0.99999391) continue;  // cos 0.2 degree
       if (best < 0 || stars[i].magCode < stars[static_cast<std::size_t>(best)].magCode) best = static_cast<int>(i);
     }

@@ -188,7 +188,8 @@ PageTitleTexts MakePageTitleTexts(const Settings& s, const DateTime& ut) {
   }
   t.universal = "UTC: " + FormatDateYmd(ut.year, ut.month, ut.day) + " at " +
                 FormatTime24(ut.hour + ut.minute / 60.0);
-  t.centre = "RA=" + FormatRaHmMarked(s.centreRa / 2730.0) + " Dec=" + FormatSignedDm(s.centreDec / 364.0);
+  t.centre = "RA=" + FormatRaHmMarked(HoursFromRaCode(s.centreRa)) +
+             " Dec=" + FormatSignedDm(DegreesFromDecCode(s.centreDec));
   const double localHours = s.timeHour + s.timeMinute / 60.0;
   t.local = "LMT: " + FormatDateYmd(s.timeYear, s.timeMonth, s.timeDay) + " at " +
             (s.clock24h == 1 ? FormatTime24(localHours) : FormatTime12(localHours));

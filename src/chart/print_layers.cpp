@@ -87,7 +87,8 @@ void PrintSaoStars(const PageSky& sky) {
   if (!sky.p.settings.showStars || sao == nullptr || !sao->saoAvailable) return;
   if (!(sky.p.limits.magnitudes.effectiveStarLimit > 6.5)) return;
   for (int zone = 1; zone <= kSaoZoneCount; ++zone) {
-    if (!ZoneOverlapsView(zone, sky.box.decTop, sky.box.decBottom, 65520, 0, true)) continue;
+    if (!ZoneOverlapsView(zone, sky.box.decTop, sky.box.decBottom, kRaCodeFullCircle, 0, true))
+      continue;
     const int buffer = AcquireSaoZone(*sao, zone);
     if (buffer == 0) continue;
     for (const SaoStarRecord& star : SaoBufferStars(*sao, buffer)) PrintStar(sky, star);
@@ -131,7 +132,7 @@ void PrintGridLabels(const PageSky& sky) {
   const int dx = sky.Half(0.05, false, false), dy = sky.Half(0.025, true, false);
   std::string decText, raText;
   for (int i = -8; i <= 8; ++i) {
-    const std::int32_t dec = i * 3640;
+    const std::int32_t dec = DecCodeOfWholeDegrees(10 * i);
     if (!sky.InBox(dec)) continue;
     decText = std::to_string(std::abs(10 * i)) + '\xB0';
     if (i > 0) decText += 'N';
@@ -139,7 +140,7 @@ void PrintGridLabels(const PageSky& sky) {
     for (int h = 0; h < 24; ++h) {
       if (!GridLabelKept(i, h)) continue;
       int x = 0, y = 0;
-      if (!ProjectPoint(sky.view, h * 2730, dec, x, y) || !sky.InRect(x, y)) continue;
+      if (!ProjectPoint(sky.view, RaCodeOfWholeHours(h), dec, x, y) || !sky.InRect(x, y)) continue;
       sky.Text(kTaLeft | kTaBottom, x + dx, y, decText);
       raText = std::to_string(h) + 'h';
       sky.Text(kTaRight | kTaTop, x - dx, y + dy, raText);
@@ -159,12 +160,12 @@ void PrintSunAndMoon(const PageSky& sky) {
     if (isSun ? !s.showSun : !s.showMoon) continue;
     const BodyPlace& b = isSun ? bodies.sun : bodies.moon;
     if (!b.valid || !std::isfinite(b.ra) || !std::isfinite(b.dec)) continue;
-    const std::int32_t ra = RaCodeOf(b.ra), dec = DecCodeOf(b.dec);
+    const std::int32_t ra = RaCodeNearest(b.ra), dec = DecCodeNearest(b.dec);
     const double size = std::isfinite(b.diameter) ? std::clamp(b.diameter, 0.0, 180.0) : 0.0;
-    const std::int32_t decLow = DecCodeOf(b.dec - size / 2);
+    const std::int32_t decLow = DecCodeNearest(b.dec - size / 2);
     const double cosDec = std::cos(b.dec * std::numbers::pi / 180.0);
     const std::int32_t raEdge =
-        RaCodeOf(ReduceHours(b.ra + (cosDec > 1e-6 ? size / cosDec : 0.0) / 30.0));
+        RaCodeNearest(ReduceHours(b.ra + (cosDec > 1e-6 ? size / cosDec : 0.0) / 30.0));
     if (!sky.InBox(dec)) continue;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
     if (!ProjectPoint(sky.view, ra, decLow, x1, y1) || !ProjectPoint(sky.view, raEdge, dec, x2, y2) ||
@@ -201,7 +202,9 @@ void PrintCelestialPole(const PageSky& sky) {
   const Settings& s = sky.p.settings;
   if (!s.showLines || !s.pointPoles) return;
   int x = 0, y = 0;
-  if (!ProjectPoint(sky.view, 0, sky.view.centreDec <= 0 ? -32760 : 32760, x, y)) return;
+  if (!ProjectPoint(sky.view, 0, sky.view.centreDec <= 0 ? -kDecCodeQuarter : kDecCodeQuarter, x,
+                    y))
+    return;
   PrintCrossMark(sky.p.canvas, sky.p.metrics, sky.p.pens, sky.p.scale, x, y);
 }
 
@@ -267,7 +270,10 @@ void PrintLabels(const PageSky& sky) {
     static constexpr struct {
       std::int32_t ra, dec;
       const char* text;
-    } kPoints[] = {{0, 0, "VE"}, {6 * 2730, 8554, "SS"}, {12 * 2730, 0, "AE"}, {18 * 2730, -8554, "WS"}};
+    } kPoints[] = {{0, 0, "VE"},
+                   {RaCodeOfWholeHours(6), 8554, "SS"},
+                   {RaCodeOfWholeHours(12), 0, "AE"},
+                   {RaCodeOfWholeHours(18), -8554, "WS"}};
     for (const auto& point : kPoints) {
       int x = 0, y = 0;
       if (sky.Place(point.ra, point.dec, x, y)) sky.Text(kTaCenter | kTaBottom, x, y, point.text);
@@ -301,7 +307,7 @@ void PrintBodies(const PageSky& sky) {
   const BodyPositionCache& bodies = sky.p.sources.state.bodies;
   const bool labels = s.showLabels && s.labelSolarSystem;
   auto place = [&](const BodyPlace& b, int& x, int& y) {
-    return b.valid && sky.Place(RaCodeOf(b.ra), DecCodeOf(b.dec), x, y);
+    return b.valid && sky.Place(RaCodeNearest(b.ra), DecCodeNearest(b.dec), x, y);
   };
   for (int k = 0; k < static_cast<int>(kPlanetCount); ++k) {
     int x = 0, y = 0;
@@ -326,9 +332,9 @@ double FiniteDegrees(double v) { return std::isfinite(v) ? std::clamp(v, -1.0e6,
 void PrintTelescopeFieldMarks(const PageSky& sky) {
   const Settings& s = sky.p.settings;
   const ChartView& v = sky.view;
-  const double delta0 = v.centreDec / 364.0;
+  const double delta0 = DegreesFromDecCode(v.centreDec);
   auto edge = [&](double size) {
-    return NearestInt((delta0 > 0 ? delta0 - size / 2 : delta0 + size / 2) * 364.0);
+    return DecCodeNearest(delta0 > 0 ? delta0 - size / 2 : delta0 + size / 2);
   };
   int x = 0, y = 0;
   if (!ProjectPoint(v, v.centreRa, v.centreDec, x, y)) return;

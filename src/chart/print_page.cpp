@@ -143,23 +143,25 @@ ViewBox ComputePageViewBox(const ChartView& v) {
   const PixelRect& r = v.rect;
   std::int32_t ra = 0, a = 0, b = 0;
   if (PoleInWindow(v, 1)) {
-    box.decTop = 32760;
+    box.decTop = kDecCodeQuarter;
   } else {
     UnprojectPoint(v, v.centreX, r.top, false, ra, a);
     UnprojectPoint(v, r.left, r.top, false, ra, b);
     box.decTop = std::max(a, b);
-    if (box.decTop <= 32396) box.decTop += 364;
+    if (box.decTop <= kDecCodeQuarter - DecCodeOfWholeDegrees(1))
+      box.decTop += DecCodeOfWholeDegrees(1);
   }
   if (PoleInWindow(v, -1)) {
-    box.decBottom = -32760;
+    box.decBottom = -kDecCodeQuarter;
   } else {
     UnprojectPoint(v, v.centreX, r.bottom, false, ra, a);
     UnprojectPoint(v, r.left, r.bottom, false, ra, b);
     box.decBottom = std::min(a, b);
-    if (box.decBottom >= -32396) box.decBottom -= 364;
+    if (box.decBottom >= -kDecCodeQuarter + DecCodeOfWholeDegrees(1))
+      box.decBottom -= DecCodeOfWholeDegrees(1);
   }
   box.raLimited = false;
-  box.raEast = 65520;
+  box.raEast = kRaCodeFullCircle;
   box.raWest = 0;
   return box;
 }

@@ -16,13 +16,7 @@ namespace {
 using I64 = std::int64_t;
 
 constexpr I64 kQuarter = 32760;
-constexpr I64 kTurn = 65520;
-
-I64 ReduceTurn(I64 a) {
-  a %= kTurn;
-  if (a < 0) a += kTurn;
-  return a;
-}
+constexpr I64 kTurn = kRaCodeFullCircle;
 
 int ToPixel(I64 v) {
   if (v > (1 << 30)) return 1 << 30;
@@ -63,7 +57,7 @@ std::int32_t IntAtan2(std::int32_t a, std::int32_t b) {
   else if (a >= 0) angle = std::numbers::pi - t;
   else if (b < 0) angle = std::numbers::pi + t;
   else angle = 2 * std::numbers::pi - t;
-  return NearestInt(angle * 180.0 / std::numbers::pi / 15.0 * 2730.0);
+  return RaCodeNearest(angle * 180.0 / std::numbers::pi / 15.0);
 }
 
 bool ProjectPoint(const ChartView& v, std::int32_t ra32, std::int32_t dec32, int& x, int& y) {
@@ -82,7 +76,7 @@ bool ProjectPoint(const ChartView& v, std::int32_t ra32, std::int32_t dec32, int
     case ProjectionMode::kNorthPolar:
     case ProjectionMode::kSouthPolar: {
       const bool north = v.mode == ProjectionMode::kNorthPolar;
-      const I64 d = ReduceTurn(ra - v.centreRa);
+      const I64 d = WrapRaCode(ra - v.centreRa);
       const I64 r = north ? kQuarter - dec : dec + kQuarter;
       const I64 offset = north ? v.northOffset : v.southOffset;
       const I64 px = (((IntSin(*v.sines, static_cast<std::int32_t>(d)) * r) / kQuarter) * 10) / v.decStep;
@@ -109,7 +103,7 @@ void UnprojectPoint(const ChartView& v, int x, int y, bool applyFlips, std::int3
       if (flipH) dx = -dx;
       if (flipV) dy = -dy;
       const I64 dec = v.centreDec + (dy * v.decStep) / 10;
-      const I64 ra = ReduceTurn(v.centreRa + (dx * v.raStep) / 100);
+      const I64 ra = WrapRaCode(v.centreRa + (dx * v.raStep) / 100);
       raOut = static_cast<std::int32_t>(ra);
       decOut = static_cast<std::int32_t>(std::clamp<I64>(dec, -(1 << 30), 1 << 30));
       return;
@@ -136,7 +130,7 @@ void UnprojectPoint(const ChartView& v, int x, int y, bool applyFlips, std::int3
       const auto clampArg = [](I64 a) {
         return static_cast<std::int32_t>(std::clamp<I64>(a, -(I64{1} << 31) + 1, (I64{1} << 31) - 1));
       };
-      const I64 ra = ReduceTurn(IntAtan2(clampArg(dx), clampArg(dy)) + static_cast<I64>(v.centreRa));
+      const I64 ra = WrapRaCode(IntAtan2(clampArg(dx), clampArg(dy)) + static_cast<I64>(v.centreRa));
       raOut = static_cast<std::int32_t>(ra);
       decOut = static_cast<std::int32_t>(std::clamp<I64>(dec, -(1 << 30), 1 << 30));
       return;
@@ -172,9 +166,9 @@ void UnprojectPoint(const ChartView& v, int x, int y, bool applyFlips, std::int3
           }
         best = stageBest;
       };
-      refine(4, 3, [](int k) { return static_cast<I64>(NearestInt(k / 4.0 * 2730.0)); }, 728);
+      refine(4, 3, [](int k) { return static_cast<I64>(RaCodeNearest(k / 4.0)); }, 728);
       refine(8, 4, [](int k) { return static_cast<I64>(k) * 91; }, 182);
-      raOut = static_cast<std::int32_t>(ReduceTurn(best.ra));
+      raOut = static_cast<std::int32_t>(WrapRaCode(best.ra));
       decOut = static_cast<std::int32_t>(best.dec);
       return;
     }

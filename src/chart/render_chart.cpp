@@ -23,14 +23,9 @@
 namespace cv {
 namespace {
 
-std::int32_t ReduceRaCode(std::int32_t ra) {
-  ra %= 65520;
-  return ra < 0 ? ra + 65520 : ra;
-}
-
 void CentreOn(Settings& s, double raHours, double decDegrees) {
-  s.centreRa = static_cast<std::uint16_t>(ReduceRaCode(NearestInt(raHours * 2730.0)));
-  s.centreDec = static_cast<std::int16_t>(std::clamp(NearestInt(decDegrees * 364.0), -32760, 32760));
+  s.centreRa = RaCodeNearestWrapped(raHours);
+  s.centreDec = DecCodeNearestClamped(decDegrees);
 }
 
 // Moves the centre to the followed target of a locked view.
@@ -94,8 +89,8 @@ void ChartSkyAt(const ChartState& state, const PixelRect& rect, const Settings& 
     const SkyView v = MakeModernView(rect, s, state.universalTime);
     double r = 0, d = 0;
     UnprojectSky(v, x, y, r, d);
-    ra = ReduceRaCode(NearestInt(r * 32760.0 / M_PI));
-    dec = std::clamp(NearestInt(d * 65520.0 / M_PI), -32760, 32760);
+    ra = RaCodeNearestWrappedFromRadians(r);
+    dec = DecCodeNearestClampedFromRadians(d);
     return;
   }
   UnprojectPoint(MakeChartView(rect, s, sines), x, y, true, ra, dec);
@@ -106,7 +101,7 @@ bool ChartPixelOf(const ChartState& state, const PixelRect& rect, const Settings
   if (state.look == ChartLook::kModern && state.modern) {
     const SkyView v = MakeModernView(rect, s, state.universalTime);
     double px = 0, py = 0;
-    if (!ProjectSky(v, ra * M_PI / 32760.0, dec * M_PI / 65520.0, px, py)) return false;
+    if (!ProjectSky(v, RadiansFromRaCode(ra), RadiansFromDecCode(dec), px, py)) return false;
     if (!(std::fabs(px) < 1e6 && std::fabs(py) < 1e6)) return false;
     x = static_cast<int>(std::lround(px));
     y = static_cast<int>(std::lround(py));
@@ -174,8 +169,9 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
   const DateTime& ut = state.universalTime;
   FollowLock(mode, s, state, engine);
   {
-    const HorizontalCoords h = EquatorialToHorizontal(s.centreRa / 2730.0, s.centreDec / 364.0, ut,
-                                                      s.latitude, s.longitude, HorizonOptionsFrom(s));
+    const HorizontalCoords h =
+        EquatorialToHorizontal(HoursFromRaCode(s.centreRa), DegreesFromDecCode(s.centreDec), ut,
+                               s.latitude, s.longitude, HorizonOptionsFrom(s));
     s.centreAz = h.azimuth;
     s.centreAlt = h.altitude;
   }

@@ -34,8 +34,8 @@ void RecordTrailHistory(TrailHistory& t, const Settings& s, const BodyPositionCa
       auto& dec = t.dec[slot];
       std::copy_backward(ra.begin(), ra.begin() + n, ra.begin() + n + 1);
       std::copy_backward(dec.begin(), dec.begin() + n, dec.begin() + n + 1);
-      ra[0] = static_cast<std::uint16_t>(std::clamp(NearestInt(p.ra * 2730.0), 0, 65535));
-      dec[0] = static_cast<std::int16_t>(std::clamp(NearestInt(p.dec * 364.0), -32768, 32767));
+      ra[0] = static_cast<std::uint16_t>(std::clamp(RaCodeNearest(p.ra), 0, 65535));
+      dec[0] = static_cast<std::int16_t>(std::clamp(DecCodeNearest(p.dec), -32768, 32767));
     } else {
       auto& az = t.azimuth[slot];
       auto& alt = t.altitude[slot];
@@ -72,7 +72,7 @@ void ForEachTrailPosition(const TrailHistory& t, const Settings& s, bool recompu
       } else {
         const EquatorialCoords eq = HorizontalToEquatorial(
             t.azimuth[slot][n], t.altitude[slot][n], ut, s.latitude, s.longitude, options);
-        place(RaCodeOf(eq.ra), DecCodeOf(eq.dec));
+        place(RaCodeNearest(eq.ra), DecCodeNearest(eq.dec));
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "astro/precession.h"
 #include "astro/time_scales.h"
 #include "catalog/designations.h"
+#include "common/sky_codes.h"
 #include "objinfo/object_riseset.h"
 #include "settings/engine_options.h"
 #include "text/angle_format.h"
@@ -24,10 +25,6 @@ std::string Fixed(double value, int decimals) { return RealToText(value, 0, deci
 
 std::string WholeNumber(std::int64_t value) { return IntToText(value, 0); }
 
-// Ra and dec from catalogue codes.
-double RaHoursOf(RaCode ra) { return ra / 2730.0; }
-double DecDegOf(DecCode dec) { return dec / 364.0; }
-
 // The magnitude text and its number (none where the text shows none).
 void SetMagnitude(CandidateTexts& t, double m) {
   t.magnitude = MagnitudeText(m);
@@ -41,8 +38,8 @@ void BrightStarTexts(const IdentifySources& src, const DrawnObject& e, Candidate
   t.designation = kUnknownNumber;
   if (e.index < src.brightStars.size()) {
     const BrightStarRecord& r = src.brightStars[e.index];
-    t.raHours = RaHoursOf(r.ra);
-    t.decDeg = DecDegOf(r.dec);
+    t.raHours = HoursFromRaCode(r.ra);
+    t.decDeg = DegreesFromDecCode(r.dec);
     SetMagnitude(t, StarMagnitude(r.magCode));
   } else {
     t.magnitude = MagnitudeText(0.0);  // the record could not be read: no number
@@ -68,8 +65,8 @@ void SaoStarTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   t.designation = kUnknownNumber;
   SaoStarRecord r;
   if (src.sao != nullptr && ReadSaoStar(*src.sao, e.zone, e.index, r)) {
-    t.raHours = RaHoursOf(r.ra);
-    t.decDeg = DecDegOf(r.dec);
+    t.raHours = HoursFromRaCode(r.ra);
+    t.decDeg = DegreesFromDecCode(r.dec);
     SetMagnitude(t, StarMagnitude(r.magCode));
   } else {
     if (src.sao != nullptr) src.sao->saoAvailable = false;
@@ -90,8 +87,8 @@ void DeepSkyTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   t.designation = kUnknownNumber;
   if (e.index < src.deepSky.size()) {
     const DeepSkyRecord& r = src.deepSky[e.index];
-    t.raHours = RaHoursOf(r.ra);
-    t.decDeg = DecDegOf(r.dec);
+    t.raHours = HoursFromRaCode(r.ra);
+    t.decDeg = DegreesFromDecCode(r.dec);
     SetMagnitude(t, DeepSkyMagnitude(r.magCode));
   } else {
     SetMagnitude(t, 20.0);

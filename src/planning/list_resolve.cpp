@@ -15,9 +15,6 @@
 namespace cv {
 namespace {
 
-double RaHoursOf(RaCode ra) { return ra / kRaCodesPerHour; }
-double DecDegreesOf(DecCode dec) { return dec / kDecCodesPerDegree; }
-
 std::string Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -29,8 +26,8 @@ SkyTarget Fixed(std::string_view name, const char* type, RaCode ra, DecCode dec,
   t.kind = TargetKind::kFixed;
   t.name = std::string(name);
   t.type = type;
-  t.raHours = RaHoursOf(ra);
-  t.decDeg = DecDegreesOf(dec);
+  t.raHours = HoursFromRaCode(ra);
+  t.decDeg = DegreesFromDecCode(dec);
   t.magnitude = magnitude;
   return t;
 }

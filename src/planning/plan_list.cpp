@@ -76,8 +76,8 @@ std::vector<SkyTarget> TonightCandidates(const NameSources& sources, double magn
     t.kind = TargetKind::kFixed;
     t.name = name;
     t.type = dbl ? "double star" : DeepSkyTypeWord(d.category);
-    t.raHours = d.ra / kRaCodesPerHour;
-    t.decDeg = d.dec / kDecCodesPerDegree;
+    t.raHours = HoursFromRaCode(d.ra);
+    t.decDeg = DegreesFromDecCode(d.dec);
     t.magnitude = mag;
     out.push_back(std::move(t));
   }

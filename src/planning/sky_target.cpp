@@ -4,6 +4,7 @@
 #include "astro/moon.h"
 #include "astro/orbits.h"
 #include "astro/precession.h"
+#include "settings/engine_options.h"
 
 namespace cv {
 namespace {

@@ -8,6 +8,7 @@
 #include "clock/site_clock.h"
 #include "chart/body_positions.h"
 #include "common/calendar.h"
+#include "common/sky_codes.h"
 #include "settings/engine_options.h"
 #include "text/text_utils.h"
 
@@ -16,6 +17,16 @@ namespace {
 
 using K = ControlKind;
 namespace C = cmd;
+namespace cs = chart_setup_id;
+namespace co = colours_id;
+namespace fv = fov_id;
+namespace ll = lat_long_id;
+namespace mg = magnitude_id;
+namespace ob = orbit_id;
+namespace pl = planets_id;
+namespace tm = time_id;
+namespace ts = time_step_id;
+namespace ce = centre_id;
 
 std::string Fixed(double v, int decimals) { return RealToText(std::isfinite(v) ? v : 0.0, 0, decimals); }
 std::string Whole(long v) { return IntToText(v, 0); }
@@ -57,7 +68,7 @@ int CheckReals(const DialogValues& v, std::initializer_list<RealRule> rules, std
 }
 
 DialogSpec IntegerSpec(const char* resource, const char* caption, const char* label) {
-  return {resource, caption, {{0, K::kLabel, label}, {3, K::kEdit, ""}}};
+  return {resource, caption, {{0, K::kLabel, label}, {integer_id::kValue, K::kEdit, ""}}};
 }
 
 struct IntegerDialog {
@@ -76,10 +87,10 @@ std::optional<IntegerDialog> IntegerRange(int command) {
 DialogSpec PlanetsSpec() {
   DialogSpec d{"PLANETS", "Planets", {}};
   for (int i = 0; i < 8; ++i) {
-    d.controls.push_back({3 + i, K::kCheck, kPlanetNames[i]});
-    d.controls.push_back({14 + i, K::kCheck, "Label"});
-    d.controls.push_back({22 + 2 * i, K::kRadio, "Point", 100 + i});
-    d.controls.push_back({23 + 2 * i, K::kRadio, "Symbol", 100 + i});
+    d.controls.push_back({pl::kFirstShown + i, K::kCheck, kPlanetNames[i]});
+    d.controls.push_back({pl::kFirstLabel + i, K::kCheck, "Label"});
+    d.controls.push_back({pl::kFirstPoint + 2 * i, K::kRadio, "Point", pl::kFirstGroup + i});
+    d.controls.push_back({pl::kFirstSymbol + 2 * i, K::kRadio, "Symbol", pl::kFirstGroup + i});
   }
   return d;
 }
@@ -88,28 +99,28 @@ DialogSpec TimeSpec(bool universal) {
   return {universal ? "ENTERUNIVERSALTIME" : "ENTERTIME",
           universal ? "Enter Universal Time" : "Enter Local Time",
           {{0, K::kLabel, "Year:"},
-           {3, K::kEdit, ""},
+           {tm::kYear, K::kEdit, ""},
            {0, K::kLabel, "Month:"},
-           {4, K::kEdit, ""},
+           {tm::kMonth, K::kEdit, ""},
            {0, K::kLabel, "Date:"},
-           {5, K::kEdit, ""},
+           {tm::kDay, K::kEdit, ""},
            {0, K::kLabel, "Hour:"},
-           {6, K::kEdit, ""},
+           {tm::kHour, K::kEdit, ""},
            {0, K::kLabel, "Minute:"},
-           {7, K::kEdit, ""}}};
+           {tm::kMinute, K::kEdit, ""}}};
 }
 
 DialogSpec TwoAngleSpec(const char* resource, const char* caption, const char* first, const char* second) {
   return {resource,
           caption,
           {{0, K::kLabel, first},
-           {3, K::kEdit, ""},
+           {ce::kFirstDegrees, K::kEdit, ""},
            {0, K::kLabel, "minutes"},
-           {4, K::kEdit, ""},
+           {ce::kFirstMinutes, K::kEdit, ""},
            {0, K::kLabel, second},
-           {6, K::kEdit, ""},
+           {ce::kSecondDegrees, K::kEdit, ""},
            {0, K::kLabel, "minutes"},
-           {7, K::kEdit, ""}}};
+           {ce::kSecondMinutes, K::kEdit, ""}}};
 }
 
 DateTime StoredLocalTime(const Settings& s) {
@@ -118,28 +129,28 @@ DateTime StoredLocalTime(const Settings& s) {
 
 DialogValues TimeValues(const DateTime& t) {
   DialogValues v;
-  v.texts[3] = Whole(t.year);
-  v.texts[4] = Whole(t.month);
-  v.texts[5] = Whole(t.day);
-  v.texts[6] = Whole(t.hour);
-  v.texts[7] = Whole(t.minute);
+  v.texts[tm::kYear] = Whole(t.year);
+  v.texts[tm::kMonth] = Whole(t.month);
+  v.texts[tm::kDay] = Whole(t.day);
+  v.texts[tm::kHour] = Whole(t.hour);
+  v.texts[tm::kMinute] = Whole(t.minute);
   return v;
 }
 
 // ENTERTIME's check order: year, month, day (by the month's length), hour,
 // minute.
 int CheckTime(const DialogValues& v, DateTime& out) {
-  const auto year = WholeField(TextOf(v, 3), kFirstYear, kLastYear);
-  if (!year) return 3;
-  const auto month = WholeField(TextOf(v, 4), 1, 12);
-  if (!month) return 4;
-  const auto day = WholeField(TextOf(v, 5), 1,
+  const auto year = WholeField(TextOf(v, tm::kYear), kFirstYear, kLastYear);
+  if (!year) return tm::kYear;
+  const auto month = WholeField(TextOf(v, tm::kMonth), 1, 12);
+  if (!month) return tm::kMonth;
+  const auto day = WholeField(TextOf(v, tm::kDay), 1,
                               DaysInMonthEveryFourthYearLeap(static_cast<int>(*year), static_cast<int>(*month)));
-  if (!day) return 5;
-  const auto hour = WholeField(TextOf(v, 6), 0, 23);
-  if (!hour) return 6;
-  const auto minute = WholeField(TextOf(v, 7), 0, 59);
-  if (!minute) return 7;
+  if (!day) return tm::kDay;
+  const auto hour = WholeField(TextOf(v, tm::kHour), 0, 23);
+  if (!hour) return tm::kHour;
+  const auto minute = WholeField(TextOf(v, tm::kMinute), 0, 59);
+  if (!minute) return tm::kMinute;
   out = DateTime{static_cast<std::int16_t>(*year), static_cast<std::int16_t>(*month),
                  static_cast<std::int16_t>(*day), static_cast<std::int16_t>(*hour),
                  static_cast<std::int16_t>(*minute)};
@@ -261,18 +272,18 @@ const std::vector<std::string>& ColourItemNames() {
 
 int SchemeOfRadio(int id) {
   switch (id) {
-    case 108: return 3;
-    case 109: return 1;
-    case 110: return 2;
+    case co::kSchemeWhiteOnBlack: return 3;
+    case co::kSchemeBlackOnWhite: return 1;
+    case co::kSchemeRed: return 2;
     default: return 0;
   }
 }
 int RadioOfScheme(int scheme) {
   switch (scheme) {
-    case 3: return 108;
-    case 1: return 109;
-    case 2: return 110;
-    default: return 107;
+    case 3: return co::kSchemeWhiteOnBlack;
+    case 1: return co::kSchemeBlackOnWhite;
+    case 2: return co::kSchemeRed;
+    default: return co::kSchemeColour;
   }
 }
 
@@ -309,9 +320,9 @@ void StoreColourEditor(ColourEditor e, Settings& s) {
 
 std::map<int, std::string> OrbitTypeLabels(bool asteroid) {
   std::map<int, std::string> m;
-  m[20] = asteroid ? "Asteroid Name:" : "Comet Name:";
-  m[21] = asteroid ? "Date of Epoch:" : "Date of Perihelion:";
-  m[25] = asteroid ? "Semimajor Axis (a,AU):" : "Perihelion Distance (q,AU):";
+  m[ob::kNameLabel] = asteroid ? "Asteroid Name:" : "Comet Name:";
+  m[ob::kDateLabel] = asteroid ? "Date of Epoch:" : "Date of Perihelion:";
+  m[ob::kDistanceLabel] = asteroid ? "Semimajor Axis (a,AU):" : "Perihelion Distance (q,AU):";
   return m;
 }
 
@@ -319,36 +330,36 @@ DialogSpec OrbitDialogSpec(bool asteroid) {
   auto l = OrbitTypeLabels(asteroid);
   return {"DEFINEORBIT",
           "Define Orbit",
-          {{36, K::kRadio, "Comet", 1},
-           {37, K::kRadio, "Asteroid", 1},
-           {20, K::kLabel, l[20]},
-           {4, K::kEdit, ""},
-           {21, K::kLabel, l[21]},
+          {{ob::kComet, K::kRadio, "Comet", 1},
+           {ob::kAsteroid, K::kRadio, "Asteroid", 1},
+           {ob::kNameLabel, K::kLabel, l[ob::kNameLabel]},
+           {ob::kName, K::kEdit, ""},
+           {ob::kDateLabel, K::kLabel, l[ob::kDateLabel]},
            {0, K::kLabel, "Year:"},
-           {5, K::kEdit, ""},
+           {ob::kYear, K::kEdit, ""},
            {0, K::kLabel, "Month:"},
-           {6, K::kEdit, ""},
+           {ob::kMonth, K::kEdit, ""},
            {0, K::kLabel, "Date:"},
-           {7, K::kEdit, ""},
+           {ob::kDay, K::kEdit, ""},
            {0, K::kLabel, "Mean Anomaly (M):"},
-           {39, K::kEdit, ""},
-           {25, K::kLabel, l[25]},
-           {8, K::kEdit, ""},
+           {ob::kMeanAnomaly, K::kEdit, ""},
+           {ob::kDistanceLabel, K::kLabel, l[ob::kDistanceLabel]},
+           {ob::kDistance, K::kEdit, ""},
            {0, K::kLabel, "Eccentricity (e):"},
-           {9, K::kEdit, ""},
+           {ob::kEccentricity, K::kEdit, ""},
            {0, K::kLabel, "Argument of Perihelion (w):"},
-           {10, K::kEdit, ""},
+           {ob::kArgPerihelion, K::kEdit, ""},
            {0, K::kLabel, "Long. of Asc. Node (omega):"},
-           {11, K::kEdit, ""},
+           {ob::kAscendingNode, K::kEdit, ""},
            {0, K::kLabel, "Inclination of Orbit (i):"},
-           {12, K::kEdit, ""},
-           {14, K::kRadio, "B1950.0", 2},
-           {13, K::kRadio, "J2000.0", 2},
+           {ob::kInclination, K::kEdit, ""},
+           {ob::kB1950, K::kRadio, "B1950.0", 2},
+           {ob::kJ2000, K::kRadio, "J2000.0", 2},
            {0, K::kLabel, "H:"},
-           {17, K::kEdit, ""},
+           {ob::kMagH, K::kEdit, ""},
            {0, K::kLabel, "G:"},
-           {18, K::kEdit, ""},
-           {3, K::kCheck, "Enable Orbit"}}};
+           {ob::kMagG, K::kEdit, ""},
+           {ob::kEnabled, K::kCheck, "Enable Orbit"}}};
 }
 
 bool HasSettingsDialog(int command) { return SettingsDialogSpec(command).has_value(); }
@@ -363,70 +374,70 @@ std::optional<DialogSpec> SettingsDialogSpec(int command) {
     case C::kObjectSelection:
       return DialogSpec{"OBJECTSELECTION",
                         "Object Selection",
-                        {{3, K::kCheck, "Galaxies"},
-                         {4, K::kCheck, "Globular Clusters"},
-                         {5, K::kCheck, "Open Clusters"},
-                         {6, K::kCheck, "Bright Nebulae"},
-                         {7, K::kCheck, "Planetary Nebulae"},
-                         {8, K::kCheck, "Other"},
-                         {9, K::kCheck, "Unknown Magnitudes"}}};
+                        {{object_selection_id::kFirstClass, K::kCheck, "Galaxies"},
+                         {object_selection_id::kFirstClass + 1, K::kCheck, "Globular Clusters"},
+                         {object_selection_id::kFirstClass + 2, K::kCheck, "Open Clusters"},
+                         {object_selection_id::kFirstClass + 3, K::kCheck, "Bright Nebulae"},
+                         {object_selection_id::kFirstClass + 4, K::kCheck, "Planetary Nebulae"},
+                         {object_selection_id::kFirstClass + 5, K::kCheck, "Other"},
+                         {object_selection_id::kFirstClass + 6, K::kCheck, "Unknown Magnitudes"}}};
     case C::kPlanets: return PlanetsSpec();
     case C::kMagnitudeLimit:
       return DialogSpec{"OBJECTMAGNITUDELIMIT",
                         "Object Magnitude Limit",
                         {{0, K::kLabel, "Stars"},
-                         {3, K::kScrollBar, "", 0, 100},
-                         {5, K::kValueText, ""},
+                         {mg::kStarBar, K::kScrollBar, "", 0, 100},
+                         {mg::kStarValue, K::kValueText, ""},
                          {0, K::kLabel, "Deep Sky"},
-                         {4, K::kScrollBar, "", 50, 200},
-                         {6, K::kValueText, ""},
-                         {7, K::kCheck, "Auto Stellar Limit"}}};
+                         {mg::kDeepSkyBar, K::kScrollBar, "", 50, 200},
+                         {mg::kDeepSkyValue, K::kValueText, ""},
+                         {mg::kAutoStellarLimit, K::kCheck, "Auto Stellar Limit"}}};
     case C::kSetColours: {
-      DialogSpec d{"SETCOLORS", "Set Sky Colours", {{100, K::kCombo, ""}}};
+      DialogSpec d{"SETCOLORS", "Set Sky Colours", {{co::kItem, K::kCombo, ""}}};
       d.controls.push_back({0, K::kLabel, "Red"});
-      d.controls.push_back({101, K::kScrollBar, "", 0, 255});
-      d.controls.push_back({111, K::kValueText, ""});
+      d.controls.push_back({co::kRed, K::kScrollBar, "", 0, 255});
+      d.controls.push_back({co::kRedValue, K::kValueText, ""});
       d.controls.push_back({0, K::kLabel, "Green"});
-      d.controls.push_back({102, K::kScrollBar, "", 0, 255});
-      d.controls.push_back({112, K::kValueText, ""});
+      d.controls.push_back({co::kGreen, K::kScrollBar, "", 0, 255});
+      d.controls.push_back({co::kGreenValue, K::kValueText, ""});
       d.controls.push_back({0, K::kLabel, "Blue"});
-      d.controls.push_back({103, K::kScrollBar, "", 0, 255});
-      d.controls.push_back({113, K::kValueText, ""});
-      d.controls.push_back({107, K::kRadio, "Colour", 1});
-      d.controls.push_back({108, K::kRadio, "White on Black Background", 1});
-      d.controls.push_back({109, K::kRadio, "Black on White Background", 1});
-      d.controls.push_back({110, K::kRadio, "Red", 1});
+      d.controls.push_back({co::kBlue, K::kScrollBar, "", 0, 255});
+      d.controls.push_back({co::kBlueValue, K::kValueText, ""});
+      d.controls.push_back({co::kSchemeColour, K::kRadio, "Colour", 1});
+      d.controls.push_back({co::kSchemeWhiteOnBlack, K::kRadio, "White on Black Background", 1});
+      d.controls.push_back({co::kSchemeBlackOnWhite, K::kRadio, "Black on White Background", 1});
+      d.controls.push_back({co::kSchemeRed, K::kRadio, "Red", 1});
       return d;
     }
     case C::kChartSetup:
       return DialogSpec{"CHARTSETUP",
                         "Chart Setup",
-                        {{3, K::kCheck, "Legend Box"},
-                         {4, K::kCheck, "Title Box"},
-                         {9, K::kRadio, "Standard Title", 1},
-                         {10, K::kRadio, "Custom Title:", 1},
-                         {11, K::kEdit, ""},
+                        {{cs::kLegendBox, K::kCheck, "Legend Box"},
+                         {cs::kTitleBox, K::kCheck, "Title Box"},
+                         {cs::kStandardTitle, K::kRadio, "Standard Title", 1},
+                         {cs::kCustomTitle, K::kRadio, "Custom Title:", 1},
+                         {cs::kTitleText, K::kEdit, ""},
                          {0, K::kLabel, "Left:"},
-                         {5, K::kEdit, ""},
+                         {cs::kBorderLeft, K::kEdit, ""},
                          {0, K::kLabel, "Right:"},
-                         {6, K::kEdit, ""},
+                         {cs::kBorderRight, K::kEdit, ""},
                          {0, K::kLabel, "Top:"},
-                         {7, K::kEdit, ""},
+                         {cs::kBorderTop, K::kEdit, ""},
                          {0, K::kLabel, "Bottom:"},
-                         {8, K::kEdit, ""},
+                         {cs::kBorderBottom, K::kEdit, ""},
                          {0, K::kLabel, "Symbol Scale Factor:"},
-                         {12, K::kEdit, ""}}};
+                         {cs::kSymbolScale, K::kEdit, ""}}};
     case C::kEnterLocalTime: return TimeSpec(false);
     case C::kEnterUniversalTime: return TimeSpec(true);
     case C::kEnterTimeStep:
       return DialogSpec{"ENTERTIMESTEP",
                         "Enter Time Step",
                         {{0, K::kLabel, "Time Step:"},
-                         {105, K::kEdit, ""},
-                         {100, K::kRadio, "Minutes", 1},
-                         {101, K::kRadio, "Hours", 1},
-                         {102, K::kRadio, "Days", 1},
-                         {103, K::kRadio, "Years", 1}}};
+                         {ts::kValue, K::kEdit, ""},
+                         {ts::kMinutes, K::kRadio, "Minutes", 1},
+                         {ts::kHours, K::kRadio, "Hours", 1},
+                         {ts::kDays, K::kRadio, "Days", 1},
+                         {ts::kYears, K::kRadio, "Years", 1}}};
     case C::kCentreOnRaDec:
       return TwoAngleSpec("CENTERONRADEC", "Center on RA/Dec", "Right Ascension:", "Declination:");
     case C::kCentreOnAzAlt:
@@ -435,32 +446,32 @@ std::optional<DialogSpec> SettingsDialogSpec(int command) {
       return DialogSpec{"BYLATLONG",
                         "Enter Location by Lat/Long",
                         {{0, K::kLabel, "Latitude (north +):"},
-                         {3, K::kEdit, ""},
+                         {ll::kLatitudeDegrees, K::kEdit, ""},
                          {0, K::kLabel, "minutes"},
-                         {4, K::kEdit, ""},
+                         {ll::kLatitudeMinutes, K::kEdit, ""},
                          {0, K::kLabel, "Longitude (west +):"},
-                         {6, K::kEdit, ""},
+                         {ll::kLongitudeDegrees, K::kEdit, ""},
                          {0, K::kLabel, "minutes"},
-                         {7, K::kEdit, ""},
+                         {ll::kLongitudeMinutes, K::kEdit, ""},
                          {0, K::kLabel, "Time Zone:"},
-                         {8, K::kEdit, ""}}};
+                         {ll::kTimeZone, K::kEdit, ""}}};
     case C::kSetFieldOfView:
       return DialogSpec{"SETFOV",
                         "Set Field of View",
-                        {{11, K::kCheck, "First circle, diameter (degrees):"},
-                         {10, K::kEdit, ""},
-                         {13, K::kCheck, "Second circle, diameter (degrees):"},
-                         {12, K::kEdit, ""},
-                         {16, K::kCheck, "Rectangle, width and height (degrees):"},
-                         {14, K::kEdit, ""},
-                         {15, K::kEdit, ""}}};
+                        {{fv::kCircle1On, K::kCheck, "First circle, diameter (degrees):"},
+                         {fv::kCircle1, K::kEdit, ""},
+                         {fv::kCircle2On, K::kCheck, "Second circle, diameter (degrees):"},
+                         {fv::kCircle2, K::kEdit, ""},
+                         {fv::kRectOn, K::kCheck, "Rectangle, width and height (degrees):"},
+                         {fv::kRectWidth, K::kEdit, ""},
+                         {fv::kRectHeight, K::kEdit, ""}}};
     case C::kShowImagesSetup:
       return DialogSpec{"SHOWSETUP",
                         "Show Setup",
                         {{0, K::kLabel, "Enter the full path of the program that is used to show images:"},
-                         {3, K::kEdit, ""},
+                         {show_setup_id::kViewer, K::kEdit, ""},
                          {0, K::kLabel, "Enter the location of the image files:"},
-                         {4, K::kEdit, ""}}};
+                         {show_setup_id::kImageDir, K::kEdit, ""}}};
     case C::kDefineOrbits: return OrbitDialogSpec(false);
     default: return std::nullopt;
   }
@@ -472,51 +483,51 @@ DialogValues LoadDialogValues(int command, const Settings& s, const DialogContex
     double value = command == C::kFieldSize       ? std::round(std::isfinite(s.fieldSize) ? s.fieldSize : 0.0)
                    : command == C::kMaximumTrails ? s.maxTrails
                                                   : s.animationDelay;
-    v.texts[3] = Whole(ClampTo<long>(value, -1e9, 1e9));
+    v.texts[integer_id::kValue] = Whole(ClampTo<long>(value, -1e9, 1e9));
     return v;
   }
   switch (command) {
     case C::kObjectSelection:
-      for (int i = 0; i < 7; ++i) v.checked[3 + i] = s.deepSkyClassShown[i] != 0;
+      for (int i = 0; i < 7; ++i) v.checked[object_selection_id::kFirstClass + i] = s.deepSkyClassShown[i] != 0;
       break;
     case C::kPlanets:
       for (int i = 0; i < 8; ++i) {
-        v.checked[3 + i] = s.planetShown[i] != 0;
-        v.checked[14 + i] = s.planetLabel[i] != 0;
-        v.checked[22 + 2 * i] = s.planetAsPoint[i] == 1;
-        v.checked[23 + 2 * i] = s.planetAsPoint[i] != 1;
+        v.checked[pl::kFirstShown + i] = s.planetShown[i] != 0;
+        v.checked[pl::kFirstLabel + i] = s.planetLabel[i] != 0;
+        v.checked[pl::kFirstPoint + 2 * i] = s.planetAsPoint[i] == 1;
+        v.checked[pl::kFirstSymbol + 2 * i] = s.planetAsPoint[i] != 1;
       }
       break;
     case C::kMagnitudeLimit: {
       const int stars = ClampTo<int>(std::round(s.starMagLimit * 10.0), 0, 100);
       const int deep = ClampTo<int>(std::round(s.deepSkyMagLimit * 10.0), 50, 200);
-      v.positions[3] = stars;
-      v.positions[4] = deep;
-      v.texts[5] = Fixed(stars / 10.0, 1);
-      v.texts[6] = Fixed(deep / 10.0, 1);
-      v.checked[7] = s.autoStellarLimit != 0;
+      v.positions[mg::kStarBar] = stars;
+      v.positions[mg::kDeepSkyBar] = deep;
+      v.texts[mg::kStarValue] = Fixed(stars / 10.0, 1);
+      v.texts[mg::kDeepSkyValue] = Fixed(deep / 10.0, 1);
+      v.checked[mg::kAutoStellarLimit] = s.autoStellarLimit != 0;
       break;
     }
     case C::kSetColours: {
       const ColourEditor e = OpenColourEditor(s);
-      v.positions[100] = 0;
-      v.positions[101] = e.red;
-      v.positions[102] = e.green;
-      v.positions[103] = e.blue;
-      v.texts[111] = Whole(e.red);
-      v.texts[112] = Whole(e.green);
-      v.texts[113] = Whole(e.blue);
+      v.positions[co::kItem] = 0;
+      v.positions[co::kRed] = e.red;
+      v.positions[co::kGreen] = e.green;
+      v.positions[co::kBlue] = e.blue;
+      v.texts[co::kRedValue] = Whole(e.red);
+      v.texts[co::kGreenValue] = Whole(e.green);
+      v.texts[co::kBlueValue] = Whole(e.blue);
       v.checked[RadioOfScheme(e.scheme)] = true;
       break;
     }
     case C::kChartSetup:
-      v.checked[3] = s.chartLegendBox != 0;
-      v.checked[4] = s.chartTitleBox != 0;
-      v.checked[9] = s.chartStandardTitle == 1;
-      v.checked[10] = s.chartStandardTitle != 1;
-      v.texts[11] = s.chartTitle.Text();
-      for (int i = 0; i < 4; ++i) v.texts[5 + i] = Fixed(s.chartBorders[i], 3);
-      v.texts[12] = Fixed(s.chartSymbolScale, 2);
+      v.checked[cs::kLegendBox] = s.chartLegendBox != 0;
+      v.checked[cs::kTitleBox] = s.chartTitleBox != 0;
+      v.checked[cs::kStandardTitle] = s.chartStandardTitle == 1;
+      v.checked[cs::kCustomTitle] = s.chartStandardTitle != 1;
+      v.texts[cs::kTitleText] = s.chartTitle.Text();
+      for (int i = 0; i < 4; ++i) v.texts[cs::kBorderLeft + i] = Fixed(s.chartBorders[i], 3);
+      v.texts[cs::kSymbolScale] = Fixed(s.chartSymbolScale, 2);
       break;
     case C::kEnterLocalTime:
       v = TimeValues(s.manualTime == 1 ? StoredLocalTime(s) : ctx.systemLocalTime);
@@ -527,59 +538,60 @@ DialogValues LoadDialogValues(int command, const Settings& s, const DialogContex
       break;
     }
     case C::kEnterTimeStep:
-      v.texts[105] = Fixed(s.manualStepValue, 3);
-      for (int id = 100; id <= 103; ++id) v.checked[id] = false;
-      v.checked[s.manualStepUnit >= 2 && s.manualStepUnit <= 4 ? 99 + s.manualStepUnit : 100] = true;
+      v.texts[ts::kValue] = Fixed(s.manualStepValue, 3);
+      for (int id = ts::kMinutes; id <= ts::kYears; ++id) v.checked[id] = false;
+      v.checked[s.manualStepUnit >= 2 && s.manualStepUnit <= 4 ? ts::kMinutes - 1 + s.manualStepUnit
+                                                               : ts::kMinutes] = true;
       break;
     case C::kCentreOnRaDec: {
-      const double ra = s.centreRa / 2730.0;
-      SetTwoAngle(v, 3, 4, ra);
-      SetTwoAngle(v, 6, 7, s.centreDec / 364.0);
+      const double ra = HoursFromRaCode(s.centreRa);
+      SetTwoAngle(v, ce::kFirstDegrees, ce::kFirstMinutes, ra);
+      SetTwoAngle(v, ce::kSecondDegrees, ce::kSecondMinutes, DegreesFromDecCode(s.centreDec));
       break;
     }
     case C::kCentreOnAzAlt:
-      SetTwoAngle(v, 3, 4, s.centreAz);
-      SetTwoAngle(v, 6, 7, s.centreAlt);
+      SetTwoAngle(v, ce::kFirstDegrees, ce::kFirstMinutes, s.centreAz);
+      SetTwoAngle(v, ce::kSecondDegrees, ce::kSecondMinutes, s.centreAlt);
       break;
     case C::kByLatLong:
-      SetTwoAngle(v, 3, 4, s.latitude);
-      SetTwoAngle(v, 6, 7, s.longitude);
-      v.texts[8] = Fixed(s.timeZone, 1);
+      SetTwoAngle(v, ll::kLatitudeDegrees, ll::kLatitudeMinutes, s.latitude);
+      SetTwoAngle(v, ll::kLongitudeDegrees, ll::kLongitudeMinutes, s.longitude);
+      v.texts[ll::kTimeZone] = Fixed(s.timeZone, 1);
       break;
     case C::kSetFieldOfView:
-      v.texts[10] = Fixed(s.fovCircle1, 2);
-      v.texts[12] = Fixed(s.fovCircle2, 2);
-      v.texts[14] = Fixed(s.fovRectWidth, 2);
-      v.texts[15] = Fixed(s.fovRectHeight, 2);
-      v.checked[11] = s.fovCircle1On != 0;
-      v.checked[13] = s.fovCircle2On != 0;
-      v.checked[16] = s.fovRectOn != 0;
+      v.texts[fv::kCircle1] = Fixed(s.fovCircle1, 2);
+      v.texts[fv::kCircle2] = Fixed(s.fovCircle2, 2);
+      v.texts[fv::kRectWidth] = Fixed(s.fovRectWidth, 2);
+      v.texts[fv::kRectHeight] = Fixed(s.fovRectHeight, 2);
+      v.checked[fv::kCircle1On] = s.fovCircle1On != 0;
+      v.checked[fv::kCircle2On] = s.fovCircle2On != 0;
+      v.checked[fv::kRectOn] = s.fovRectOn != 0;
       break;
     case C::kShowImagesSetup:
-      v.texts[3] = s.imageViewer.Text();
-      v.texts[4] = s.imageDir.Text();
+      v.texts[show_setup_id::kViewer] = s.imageViewer.Text();
+      v.texts[show_setup_id::kImageDir] = s.imageDir.Text();
       break;
     case C::kDefineOrbits: {
       const int k = ctx.orbitEntry >= 1 && ctx.orbitEntry <= static_cast<int>(kOrbitCount) ? ctx.orbitEntry : 1;
       const OrbitEntry& o = s.orbits[k - 1];
       const bool asteroid = o.isAsteroid == 1;
-      v.checked[36] = !asteroid;
-      v.checked[37] = asteroid;
-      v.texts[4] = o.name.Text();
-      v.texts[5] = Fixed(o.year, 4);
-      v.texts[6] = Whole(o.month);
-      v.texts[7] = Fixed(o.day, 4);
-      v.texts[39] = asteroid ? Fixed(o.meanAnomaly, 4) : "not used for comets";
-      v.texts[8] = Fixed(o.distance, 4);
-      v.texts[9] = Fixed(o.eccentricity, 4);
-      v.texts[10] = Fixed(o.argPerihelion, 4);
-      v.texts[11] = Fixed(o.ascendingNode, 4);
-      v.texts[12] = Fixed(o.inclination, 4);
-      v.checked[14] = o.epochB1950 == 1;
-      v.checked[13] = o.epochB1950 != 1;
-      v.texts[17] = Fixed(o.magH, 4);
-      v.texts[18] = Fixed(o.magG, 4);
-      v.checked[3] = o.enabled != 0;
+      v.checked[ob::kComet] = !asteroid;
+      v.checked[ob::kAsteroid] = asteroid;
+      v.texts[ob::kName] = o.name.Text();
+      v.texts[ob::kYear] = Fixed(o.year, 4);
+      v.texts[ob::kMonth] = Whole(o.month);
+      v.texts[ob::kDay] = Fixed(o.day, 4);
+      v.texts[ob::kMeanAnomaly] = asteroid ? Fixed(o.meanAnomaly, 4) : "not used for comets";
+      v.texts[ob::kDistance] = Fixed(o.distance, 4);
+      v.texts[ob::kEccentricity] = Fixed(o.eccentricity, 4);
+      v.texts[ob::kArgPerihelion] = Fixed(o.argPerihelion, 4);
+      v.texts[ob::kAscendingNode] = Fixed(o.ascendingNode, 4);
+      v.texts[ob::kInclination] = Fixed(o.inclination, 4);
+      v.checked[ob::kB1950] = o.epochB1950 == 1;
+      v.checked[ob::kJ2000] = o.epochB1950 != 1;
+      v.texts[ob::kMagH] = Fixed(o.magH, 4);
+      v.texts[ob::kMagG] = Fixed(o.magG, 4);
+      v.checked[ob::kEnabled] = o.enabled != 0;
       for (const auto& [id, text] : OrbitTypeLabels(asteroid)) v.texts[id] = text;
       break;
     }
@@ -592,8 +604,8 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
   Settings s = settings;
   std::map<int, double> r;
   if (const auto range = IntegerRange(command)) {
-    const auto value = WholeField(TextOf(v, 3), range->minimum, range->maximum);
-    if (!value) return 3;
+    const auto value = WholeField(TextOf(v, integer_id::kValue), range->minimum, range->maximum);
+    if (!value) return integer_id::kValue;
     if (command == C::kFieldSize) s.fieldSize = static_cast<double>(*value);
     if (command == C::kMaximumTrails) s.maxTrails = static_cast<std::int16_t>(*value);
     if (command == C::kAnimationSpeed) s.animationDelay = static_cast<std::int16_t>(*value);
@@ -602,42 +614,52 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
   }
   switch (command) {
     case C::kObjectSelection:
-      for (int i = 0; i < 7; ++i) s.deepSkyClassShown[i] = CheckedOf(v, 3 + i) ? 1 : 0;
+      for (int i = 0; i < 7; ++i)
+        s.deepSkyClassShown[i] = CheckedOf(v, object_selection_id::kFirstClass + i) ? 1 : 0;
       break;
     case C::kPlanets:
       for (int i = 0; i < 8; ++i) {
-        s.planetShown[i] = CheckedOf(v, 3 + i) ? 1 : 0;
-        s.planetLabel[i] = CheckedOf(v, 14 + i) ? 1 : 0;
-        s.planetAsPoint[i] = CheckedOf(v, 22 + 2 * i) ? 1 : 0;
+        s.planetShown[i] = CheckedOf(v, pl::kFirstShown + i) ? 1 : 0;
+        s.planetLabel[i] = CheckedOf(v, pl::kFirstLabel + i) ? 1 : 0;
+        s.planetAsPoint[i] = CheckedOf(v, pl::kFirstPoint + 2 * i) ? 1 : 0;
       }
       break;
     case C::kMagnitudeLimit:
-      s.starMagLimit = ScrollPosition(PositionOf(v, 3, 0), ScrollAction::kThumb, PositionOf(v, 3, 0), 0, 100, 10) / 10.0;
-      s.deepSkyMagLimit =
-          ScrollPosition(PositionOf(v, 4, 50), ScrollAction::kThumb, PositionOf(v, 4, 50), 50, 200, 10) / 10.0;
-      s.autoStellarLimit = CheckedOf(v, 7) ? 1 : 0;
+      s.starMagLimit = ScrollPosition(PositionOf(v, mg::kStarBar, 0), ScrollAction::kThumb,
+                                      PositionOf(v, mg::kStarBar, 0), 0, 100, 10) /
+                       10.0;
+      s.deepSkyMagLimit = ScrollPosition(PositionOf(v, mg::kDeepSkyBar, 50), ScrollAction::kThumb,
+                                         PositionOf(v, mg::kDeepSkyBar, 50), 50, 200, 10) /
+                          10.0;
+      s.autoStellarLimit = CheckedOf(v, mg::kAutoStellarLimit) ? 1 : 0;
       break;
     case C::kSetColours: {
       ColourEditor e = OpenColourEditor(settings);
-      const int item = PositionOf(v, 100, 0);
+      const int item = PositionOf(v, co::kItem, 0);
       e.selected = item >= 0 && item < static_cast<int>(kColourCount) ? item : 0;
-      e.red = PositionOf(v, 101, 0);
-      e.green = PositionOf(v, 102, 0);
-      e.blue = PositionOf(v, 103, 0);
-      for (int id = 107; id <= 110; ++id)
+      e.red = PositionOf(v, co::kRed, 0);
+      e.green = PositionOf(v, co::kGreen, 0);
+      e.blue = PositionOf(v, co::kBlue, 0);
+      for (int id = co::kSchemeColour; id <= co::kSchemeRed; ++id)
         if (CheckedOf(v, id)) e.scheme = static_cast<std::uint8_t>(SchemeOfRadio(id));
       StoreColourEditor(e, s);
       break;
     }
     case C::kChartSetup: {
-      if (const int failed = CheckReals(v, {{5, 0, 10}, {6, 0, 10}, {7, 0, 10}, {8, 0, 10}, {12, 0.5, 2}}, r))
+      if (const int failed = CheckReals(v,
+                                        {{cs::kBorderLeft, 0, 10},
+                                         {cs::kBorderRight, 0, 10},
+                                         {cs::kBorderTop, 0, 10},
+                                         {cs::kBorderBottom, 0, 10},
+                                         {cs::kSymbolScale, 0.5, 2}},
+                                        r))
         return failed;
-      s.chartLegendBox = CheckedOf(v, 3) ? 1 : 0;
-      s.chartTitleBox = CheckedOf(v, 4) ? 1 : 0;
-      s.chartStandardTitle = CheckedOf(v, 10) ? 0 : 1;
-      s.chartTitle.Set(TextOf(v, 11));
-      for (int i = 0; i < 4; ++i) s.chartBorders[i] = r[5 + i];
-      s.chartSymbolScale = r[12];
+      s.chartLegendBox = CheckedOf(v, cs::kLegendBox) ? 1 : 0;
+      s.chartTitleBox = CheckedOf(v, cs::kTitleBox) ? 1 : 0;
+      s.chartStandardTitle = CheckedOf(v, cs::kCustomTitle) ? 0 : 1;
+      s.chartTitle.Set(TextOf(v, cs::kTitleText));
+      for (int i = 0; i < 4; ++i) s.chartBorders[i] = r[cs::kBorderLeft + i];
+      s.chartSymbolScale = r[cs::kSymbolScale];
       break;
     }
     case C::kEnterLocalTime:
@@ -654,94 +676,119 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
       break;
     }
     case C::kEnterTimeStep: {
-      if (const int failed = CheckReals(v, {{105, 0, 1000}}, r)) return failed;
-      s.manualStepValue = r[105];
+      if (const int failed = CheckReals(v, {{ts::kValue, 0, 1000}}, r)) return failed;
+      s.manualStepValue = r[ts::kValue];
       s.manualStepUnit = 1;
-      for (int id = 100; id <= 103; ++id)
-        if (CheckedOf(v, id)) s.manualStepUnit = static_cast<std::uint8_t>(id - 99);
+      for (int id = ts::kMinutes; id <= ts::kYears; ++id)
+        if (CheckedOf(v, id)) s.manualStepUnit = static_cast<std::uint8_t>(id - (ts::kMinutes - 1));
       break;
     }
     case C::kCentreOnRaDec: {
       double ra = 0, dec = 0;
-      if (const int failed = CheckAngle(v, 3, 4, 0, 23, 0, 24, false, true, false, ra)) return failed;
-      if (const int failed = CheckAngle(v, 6, 7, -90, 90, -90, 90, false, false, true, dec)) return failed;
-      s.centreRa = static_cast<std::uint16_t>(static_cast<std::int32_t>(ra * 2730.0));
-      s.centreDec = static_cast<std::int16_t>(static_cast<std::int32_t>(dec * 364.0));
+      if (const int failed = CheckAngle(v, ce::kFirstDegrees, ce::kFirstMinutes, 0, 23, 0, 24, false, true,
+                                        false, ra))
+        return failed;
+      if (const int failed = CheckAngle(v, ce::kSecondDegrees, ce::kSecondMinutes, -90, 90, -90, 90, false,
+                                        false, true, dec))
+        return failed;
+      s.centreRa = static_cast<std::uint16_t>(RaCodeTruncated(ra));
+      s.centreDec = static_cast<std::int16_t>(DecCodeTruncated(dec));
       break;
     }
     case C::kCentreOnAzAlt: {
       double az = 0, alt = 0;
-      if (const int failed = CheckAngle(v, 3, 4, 0, 359, 0, 360, false, true, false, az)) return failed;
-      if (const int failed = CheckAngle(v, 6, 7, -90, 90, -90, 90, false, false, true, alt)) return failed;
+      if (const int failed = CheckAngle(v, ce::kFirstDegrees, ce::kFirstMinutes, 0, 359, 0, 360, false,
+                                        true, false, az))
+        return failed;
+      if (const int failed = CheckAngle(v, ce::kSecondDegrees, ce::kSecondMinutes, -90, 90, -90, 90, false,
+                                        false, true, alt))
+        return failed;
       const EquatorialCoords eq =
           HorizontalToEquatorial(az, alt, ctx.universalTime, s.latitude, s.longitude, HorizonOptionsFrom(s));
       const double ra = std::isfinite(eq.ra) ? eq.ra : 0.0;
       const double dec = std::isfinite(eq.dec) ? eq.dec : 0.0;
-      s.centreRa = static_cast<std::uint16_t>(ClampTo<std::int32_t>(ra * 2730.0, 0, 65519));
-      s.centreDec = static_cast<std::int16_t>(ClampTo<std::int32_t>(dec * 364.0, -32760, 32760));
+      s.centreRa = RaCodeTruncatedClamped(ra);
+      s.centreDec = DecCodeTruncatedClamped(dec);
       s.centreAz = az;
       s.centreAlt = alt;
       break;
     }
     case C::kByLatLong: {
       double lon = 0, lat = 0;
-      if (const int failed = CheckAngle(v, 6, 7, -180, 180, -180, 180, true, false, true, lon)) return failed;
-      if (const int failed = CheckAngle(v, 3, 4, -90, 90, -90, 90, false, false, true, lat)) return failed;
-      if (const int failed = CheckReals(v, {{8, -12, 12}}, r)) return failed;
+      if (const int failed = CheckAngle(v, ll::kLongitudeDegrees, ll::kLongitudeMinutes, -180, 180, -180,
+                                        180, true, false, true, lon))
+        return failed;
+      if (const int failed = CheckAngle(v, ll::kLatitudeDegrees, ll::kLatitudeMinutes, -90, 90, -90, 90,
+                                        false, false, true, lat))
+        return failed;
+      if (const int failed = CheckReals(v, {{ll::kTimeZone, -12, 12}}, r)) return failed;
       s.latitude = lat;
       s.longitude = lon;
-      s.timeZone = r[8];
+      s.timeZone = r[ll::kTimeZone];
       s.locationByCity = 0;
       s.cityName.Set("");
       break;
     }
     case C::kSetFieldOfView: {
-      if (const int failed = CheckReals(v, {{10, 0.05, 10}, {12, 0.05, 10}, {14, 0.05, 10}, {15, 0.05, 10}}, r))
+      if (const int failed = CheckReals(v,
+                                        {{fv::kCircle1, 0.05, 10},
+                                         {fv::kCircle2, 0.05, 10},
+                                         {fv::kRectWidth, 0.05, 10},
+                                         {fv::kRectHeight, 0.05, 10}},
+                                        r))
         return failed;
-      s.fovCircle1 = r[10];
-      s.fovCircle2 = r[12];
-      s.fovRectWidth = r[14];
-      s.fovRectHeight = r[15];
-      s.fovCircle1On = CheckedOf(v, 11) ? 1 : 0;
-      s.fovCircle2On = CheckedOf(v, 13) ? 1 : 0;
-      s.fovRectOn = CheckedOf(v, 16) ? 1 : 0;
+      s.fovCircle1 = r[fv::kCircle1];
+      s.fovCircle2 = r[fv::kCircle2];
+      s.fovRectWidth = r[fv::kRectWidth];
+      s.fovRectHeight = r[fv::kRectHeight];
+      s.fovCircle1On = CheckedOf(v, fv::kCircle1On) ? 1 : 0;
+      s.fovCircle2On = CheckedOf(v, fv::kCircle2On) ? 1 : 0;
+      s.fovRectOn = CheckedOf(v, fv::kRectOn) ? 1 : 0;
       break;
     }
     case C::kShowImagesSetup:
       // Paths are kept as typed, only trimmed: file names are case-sensitive
       // here and may hold spaces.
-      s.imageViewer.Set(Trim(TextOf(v, 3)));
-      s.imageDir.Set(Trim(TextOf(v, 4)));
+      s.imageViewer.Set(Trim(TextOf(v, show_setup_id::kViewer)));
+      s.imageDir.Set(Trim(TextOf(v, show_setup_id::kImageDir)));
       break;
     case C::kDefineOrbits: {
-      const bool asteroid = CheckedOf(v, 37);
+      const bool asteroid = CheckedOf(v, ob::kAsteroid);
       std::map<int, double> rr;
-      if (const int failed = CheckReals(v, {{5, kFirstYear, kLastYear}, {6, 0, 12}, {7, 1, 32}}, rr)) return failed;
+      if (const int failed =
+              CheckReals(v, {{ob::kYear, kFirstYear, kLastYear}, {ob::kMonth, 0, 12}, {ob::kDay, 1, 32}}, rr))
+        return failed;
       if (asteroid) {
-        if (const int failed = CheckReals(v, {{39, 0, 360}}, rr)) return failed;
+        if (const int failed = CheckReals(v, {{ob::kMeanAnomaly, 0, 360}}, rr)) return failed;
       }
-      if (const int failed = CheckReals(v, {{8, 0.001, 1000}, {9, 0, 2}, {10, 0, 360}, {11, 0, 360},
-                                            {12, -90, 180}, {17, 0, 1000}, {18, 0, 1000}},
+      if (const int failed = CheckReals(v,
+                                        {{ob::kDistance, 0.001, 1000},
+                                         {ob::kEccentricity, 0, 2},
+                                         {ob::kArgPerihelion, 0, 360},
+                                         {ob::kAscendingNode, 0, 360},
+                                         {ob::kInclination, -90, 180},
+                                         {ob::kMagH, 0, 1000},
+                                         {ob::kMagG, 0, 1000}},
                                         rr))
         return failed;
       const int k = ctx.orbitEntry >= 1 && ctx.orbitEntry <= static_cast<int>(kOrbitCount) ? ctx.orbitEntry : 1;
       OrbitEntry& o = s.orbits[k - 1];
       o.isAsteroid = asteroid ? 1 : 0;
-      o.name.Set(TextOf(v, 4));
+      o.name.Set(TextOf(v, ob::kName));
       if (SqueezeUpper(o.name.Text()).empty()) o.name.Set("Comet/Asteroid " + Whole(k));
-      o.year = rr[5];
-      o.month = static_cast<std::int16_t>(rr[6]);
-      o.day = rr[7];
-      if (asteroid) o.meanAnomaly = rr[39];
-      o.distance = rr[8];
-      o.eccentricity = rr[9];
-      o.argPerihelion = rr[10];
-      o.ascendingNode = rr[11];
-      o.inclination = rr[12];
-      o.epochB1950 = CheckedOf(v, 14) ? 1 : 0;
-      o.magH = rr[17];
-      o.magG = rr[18];
-      o.enabled = CheckedOf(v, 3) ? 1 : 0;
+      o.year = rr[ob::kYear];
+      o.month = static_cast<std::int16_t>(rr[ob::kMonth]);
+      o.day = rr[ob::kDay];
+      if (asteroid) o.meanAnomaly = rr[ob::kMeanAnomaly];
+      o.distance = rr[ob::kDistance];
+      o.eccentricity = rr[ob::kEccentricity];
+      o.argPerihelion = rr[ob::kArgPerihelion];
+      o.ascendingNode = rr[ob::kAscendingNode];
+      o.inclination = rr[ob::kInclination];
+      o.epochB1950 = CheckedOf(v, ob::kB1950) ? 1 : 0;
+      o.magH = rr[ob::kMagH];
+      o.magG = rr[ob::kMagG];
+      o.enabled = CheckedOf(v, ob::kEnabled) ? 1 : 0;
       break;
     }
     default: return 0;

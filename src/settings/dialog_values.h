@@ -16,6 +16,7 @@
 
 #include "common/command_ids.h"
 #include "common/datetime.h"
+#include "settings/dialog_control_ids.h"
 #include "settings/settings.h"
 
 namespace cv {
@@ -60,7 +61,8 @@ std::optional<DialogSpec> SettingsDialogSpec(int commandId);
 
 // DEFINEORBIT for a comet (asteroid false) or an asteroid.
 DialogSpec OrbitDialogSpec(bool asteroid);
-// The texts of controls 20, 21, 25 and (comets) 39 for the orbit type.
+// The texts of the labels that follow the orbit type (orbit_id::kNameLabel,
+// kDateLabel, kDistanceLabel).
 std::map<int, std::string> OrbitTypeLabels(bool asteroid);
 
 // The values shown when the dialog opens.
@@ -105,9 +107,10 @@ ColourEditor OpenColourEditor(const Settings& settings);
 void SelectColourItem(ColourEditor& editor, int item);
 // "OK": the bars into the selected item, then the scheme and colours stored.
 void StoreColourEditor(ColourEditor editor, Settings& settings);
-// The 27 colour item names (combo box 100).
+// The 27 colour item names (combo box colours_id::kItem).
 const std::vector<std::string>& ColourItemNames();
-// Radio ids 107..110 and the scheme each sets.
+// The scheme radios (colours_id::kSchemeColour..kSchemeRed) and the scheme
+// each sets.
 int SchemeOfRadio(int radioId);
 int RadioOfScheme(int scheme);
 

@@ -22,6 +22,53 @@ SolarSystemOptions SolarSystemOptionsFrom(const Settings& settings) {
   return o;
 }
 
+static_assert(kOrbitCount == kOrbitTableSize, "the settings hold one entry for every orbit the engine knows");
+
+OrbitRecord OrbitRecordFrom(const OrbitEntry& entry) {
+  OrbitRecord r;
+  r.isAsteroid = entry.isAsteroid != 0;
+  r.year = entry.year;
+  r.month = entry.month;
+  r.day = entry.day;
+  r.meanAnomaly = entry.meanAnomaly;
+  r.distance = entry.distance;
+  r.eccentricity = entry.eccentricity;
+  r.argPerihelion = entry.argPerihelion;
+  r.ascendingNode = entry.ascendingNode;
+  r.inclination = entry.inclination;
+  r.epochB1950 = entry.epochB1950 == 1;
+  r.magH = entry.magH;
+  r.magG = entry.magG;
+  return r;
+}
+
+OrbitTable OrbitTableFrom(const std::array<OrbitEntry, kOrbitCount>& entries) {
+  OrbitTable table;
+  for (std::size_t k = 0; k < kOrbitCount; ++k) table[k] = OrbitRecordFrom(entries[k]);
+  return table;
+}
+
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const OrbitEntry& entry) {
+  return OrbitPosition(options, terms, instant, OrbitRecordFrom(entry));
+}
+
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const std::array<OrbitEntry, kOrbitCount>& entries, int k) {
+  if (k < 1 || k > static_cast<int>(kOrbitCount)) {
+    OrbitPlace place;
+    place.status = OrbitStatus::kNoSuchEntry;
+    return place;
+  }
+  return OrbitPosition(options, terms, instant, entries[static_cast<std::size_t>(k - 1)]);
+}
+
+RiseSetResult BodyRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms, EpochCaches& caches,
+                          const std::array<OrbitEntry, kOrbitCount>& orbits, const DateTime& localDate,
+                          const Observer& observer, int code, double diameterDeg) {
+  return BodyRiseSet(options, terms, caches, OrbitTableFrom(orbits), localDate, observer, code, diameterDeg);
+}
+
 HorizonOptions HorizonOptionsFrom(const Settings& settings) {
   HorizonOptions options;
   options.precessToDisplay = settings.precessToDisplay != 0;

@@ -1,7 +1,7 @@
 // What the astronomy engine reads from the settings record, as the engine's
 // own plain records: the observer, the solar-system, horizon and rise/set
-// options (a stored byte counts as set when it is not 0), and the horizon
-// circle of the settings' place.
+// options (a stored byte counts as set when it is not 0), the comet and
+// asteroid entries, and the horizon circle of the settings' place.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "astro/coordinates.h"
 #include "astro/epoch_cache.h"
 #include "astro/observer.h"
+#include "astro/orbits.h"
 #include "astro/riseset.h"
 #include "common/datetime.h"
 #include "settings/settings.h"
@@ -28,6 +29,22 @@ HorizonOptions HorizonOptionsFrom(const Settings& settings);
 
 // The solar-system options and refraction.
 RiseSetOptions RiseSetOptionsFrom(const Settings& settings);
+
+// The engine's record of a comet/asteroid entry: its elements (the name and
+// the "Enable Orbit" flag stay with the settings). isAsteroid is set when the
+// stored byte is not 0, epochB1950 when it is 1, as the engine always read them.
+OrbitRecord OrbitRecordFrom(const OrbitEntry& entry);
+// All entries, entry k (1..50) at k - 1.
+OrbitTable OrbitTableFrom(const std::array<OrbitEntry, kOrbitCount>& entries);
+
+// OrbitPosition and BodyRiseSet on the settings' entries.
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const OrbitEntry& entry);
+OrbitPlace OrbitPosition(const SolarSystemOptions& options, const PlanetaryTerms& terms,
+                         const Instant& instant, const std::array<OrbitEntry, kOrbitCount>& entries, int k);
+RiseSetResult BodyRiseSet(const RiseSetOptions& options, const PlanetaryTerms& terms, EpochCaches& caches,
+                          const std::array<OrbitEntry, kOrbitCount>& orbits, const DateTime& localDate,
+                          const Observer& observer, int code, double diameterDeg);
 
 // HorizonCircle with latitude, longitude and options taken from the settings.
 void HorizonCircle(const DateTime& ut, const Settings& settings,

@@ -23,18 +23,6 @@ std::string Decimals2(const char* label, double v) {
   return buf;
 }
 
-std::uint16_t RaToCode(double raHours) {
-  long code = std::lround(std::isfinite(raHours) ? raHours * kRaCodesPerHour : 0.0);
-  code %= kRaCodeFullCircle;
-  if (code < 0) code += kRaCodeFullCircle;
-  return static_cast<std::uint16_t>(code);
-}
-
-std::int16_t DecToCode(double decDeg) {
-  const long code = std::lround(std::isfinite(decDeg) ? decDeg * kDecCodesPerDegree : 0.0);
-  return static_cast<std::int16_t>(std::clamp<long>(code, -kDecCodeQuarter, kDecCodeQuarter));
-}
-
 }  // namespace
 
 int PollIntervalFor(int scopeUpdateDelay, int current) {
@@ -438,11 +426,13 @@ bool TelescopeSession::AlignEncoder() {
     }
   }
   if (!settings_.encoderTestMode) {
-    host_.CentreChart(RaToCode(settings_.alignStar1Ra), DecToCode(settings_.alignStar1Dec), true);
+    host_.CentreChart(RaCodeHalfAwayWrapped(settings_.alignStar1Ra),
+                      DecCodeHalfAwayClamped(settings_.alignStar1Dec), true);
     host_.RunAlignTelescope(settings_.alignStar1Name.Text());
     if (alignment_.twoStar) {
       if (!RecordStar(1, settings_.alignStar1Ra, settings_.alignStar1Dec)) return false;
-      host_.CentreChart(RaToCode(settings_.alignStar2Ra), DecToCode(settings_.alignStar2Dec), true);
+      host_.CentreChart(RaCodeHalfAwayWrapped(settings_.alignStar2Ra),
+                        DecCodeHalfAwayClamped(settings_.alignStar2Dec), true);
       host_.RunAlignTelescope(settings_.alignStar2Name.Text());
       if (!RecordStar(2, settings_.alignStar2Ra, settings_.alignStar2Dec)) return false;
       if (!ComputeAlignmentMatrix(alignment_)) {
@@ -630,8 +620,8 @@ void TelescopeSession::ShowRaDecLines(double ra2000, double dec2000) {
 
 void TelescopeSession::ShowTelescopePosition(double ra2000, double dec2000) {
   if (!settings_.scopeShowPosition) return;
-  const std::uint16_t ra = RaToCode(ra2000);
-  const std::int16_t dec = DecToCode(dec2000);
+  const std::uint16_t ra = RaCodeHalfAwayWrapped(ra2000);
+  const std::int16_t dec = DecCodeHalfAwayClamped(dec2000);
   int x = 0, y = 0;
   if (host_.ProjectToChart(ra, dec, x, y)) marker_ = TelescopeMarker{true, x, y};
   if (!marker_.shown && settings_.trackTelescope) {

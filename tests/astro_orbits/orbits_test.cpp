@@ -43,7 +43,7 @@ double SeparationArcsec(double ra1Deg, double dec1Deg, double ra2Deg, double dec
 // The place by the orbit chain at a TD instant given as a Julian Day (the
 // book's time scale).
 GeocentricPlace PlaceAt(const PlanetaryTerms& terms, const OrbitEntry& entry, double jd) {
-  const OrbitElements el = ElementsFromEntry(entry);
+  const OrbitElements el = ElementsFromEntry(OrbitRecordFrom(entry));
   const GaussVectors g = GaussConstants(el.node, el.i, kObliquityJ2000);
   const double t = CenturiesSinceJ2000(jd);
   const RectangularVector sun = SunRectangularJ2000(terms, t);
@@ -78,7 +78,7 @@ TEST(Orbits, EnckeMatchesMeeusExample) {
   SolarSystemOptions options;
   options.lightTime = true;
   OrbitTable orbits{};
-  orbits[6] = Encke();
+  orbits[6] = OrbitRecordFrom(Encke());
   const OrbitPlace place =
       OrbitPosition(options, *terms, InstantFromJulianDayTt(2448170.5), orbits, 7);
   ASSERT_EQ(place.status, OrbitStatus::kOk);
@@ -98,7 +98,7 @@ TEST(Orbits, ReductionFromB1950MatchesMeeusExample) {
   e.inclination = 11.93911;
   e.ascendingNode = 334.04096;
   e.argPerihelion = 186.24444;
-  const OrbitElements el = ElementsFromEntry(e);
+  const OrbitElements el = ElementsFromEntry(OrbitRecordFrom(e));
   EXPECT_NEAR(el.i * kDeg, 11.94521, 1e-5);
   EXPECT_NEAR(NormalizeRadians(el.node) * kDeg, 334.75043, 1e-5);
   EXPECT_NEAR(el.omega * kDeg, 186.23327, 1e-5);
@@ -116,7 +116,7 @@ TEST(Orbits, ReferenceDateFromDecimalYear) {
   OrbitEntry e = Encke();
   e.month = 0;
   e.year = 1995.5;
-  EXPECT_NEAR(ElementsFromEntry(e).t0, CenturiesSinceJ2000(JulianDay(1995, 1, 1.0) + 182.5), 1e-12);
+  EXPECT_NEAR(ElementsFromEntry(OrbitRecordFrom(e)).t0, CenturiesSinceJ2000(JulianDay(1995, 1, 1.0) + 182.5), 1e-12);
 }
 
 TEST(Orbits, AtPerihelionEveryRegimeGivesQ) {

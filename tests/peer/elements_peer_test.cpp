@@ -19,6 +19,7 @@
 #include "places/element_import.h"
 #include "peer_process.h"
 #include "planning/list_resolve.h"
+#include "settings/engine_options.h"
 #include "swetest_peer.h"
 #include "text/latin1.h"
 

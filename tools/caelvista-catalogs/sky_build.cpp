@@ -78,8 +78,8 @@ bool CheckSkyOutput(const std::string& outDir, std::string& error) {
   cv::DeepSkyDetail d31;
   if (!dc.deepSkyDetailOpen || !cv::ReadDeepSkyDetail(dc, 30, d31) || d31.name.Text() != "M 31" ||
       cv::DeepSkyTypeText(d31.typeCode.Text()) != "Galaxy" || m31.category != 1 ||
-      !Near(RaCodeToHours(m31.ra), 0.7123, 0.002) || !Near(DecCodeToDegrees(m31.dec), 41.269, 0.01) ||
-      !Near(m31.magCode, 44, 2)) {
+      !Near(cv::HoursFromRaCode(m31.ra), 0.7123, 0.002) ||
+      !Near(cv::DegreesFromDecCode(m31.dec), 41.269, 0.01) || !Near(m31.magCode, 44, 2)) {
     error = "check: M 31 is not record 30 with its position, type and magnitude";
     return false;
   }
@@ -107,7 +107,8 @@ bool CheckSkyOutput(const std::string& outDir, std::string& error) {
   const cv::LabelRecord& l31 = labels[cv::kMessierLabelFirst + 30];
   bool sirius = false, polaris = false;
   for (std::size_t i = cv::kStarNameLabelFirst; i < cv::kLabelCount; ++i) {
-    const double ra = RaCodeToHours(labels[i].ra), dec = DecCodeToDegrees(labels[i].dec);
+    const double ra = cv::HoursFromRaCode(labels[i].ra),
+                 dec = cv::DegreesFromDecCode(labels[i].dec);
     sirius = sirius || (labels[i].text.Text() == "Sirius" && Near(ra, 6.7525, 0.002) &&
                         Near(dec, -16.716, 0.01));
     polaris = polaris || (labels[i].text.Text() == "Polaris" && Near(ra, 2.530, 0.01) &&

@@ -17,22 +17,13 @@ cv::RaCode RaHoursToCode(double raHours) {
   if (!std::isfinite(raHours)) return 0;
   double h = std::fmod(raHours, 24.0);
   if (h < 0.0) h += 24.0;
-  double code = std::nearbyint(h * cv::kRaCodesPerHour);
-  if (code >= cv::kRaCodeFullCircle) code -= cv::kRaCodeFullCircle;
-  if (code < 0.0) code = 0.0;
-  return static_cast<cv::RaCode>(code);
+  return cv::RaCodeNearestWrapped(h);
 }
 
 cv::DecCode DecDegreesToCode(double decDeg) {
   if (!std::isfinite(decDeg)) return 0;
-  double code = std::nearbyint(decDeg * cv::kDecCodesPerDegree);
-  if (code > cv::kDecCodeQuarter) code = cv::kDecCodeQuarter;
-  if (code < -cv::kDecCodeQuarter) code = -cv::kDecCodeQuarter;
-  return static_cast<cv::DecCode>(code);
+  return cv::DecCodeNearestClamped(decDeg);
 }
-
-double RaCodeToHours(cv::RaCode code) { return code / cv::kRaCodesPerHour; }
-double DecCodeToDegrees(cv::DecCode code) { return code / cv::kDecCodesPerDegree; }
 
 Vec3 UnitVector(double raHours, double decDeg) {
   const double ra = raHours * M_PI / 12.0;

@@ -20,9 +20,6 @@ cv::RaCode RaHoursToCode(double raHours);
 // Declination, degrees -> DecCode, rounded to nearest (halves to even) and
 // held to -32760..+32760.
 cv::DecCode DecDegreesToCode(double decDeg);
-// The codes back to hours / degrees.
-double RaCodeToHours(cv::RaCode code);
-double DecCodeToDegrees(cv::DecCode code);
 
 // Unit vector of an equatorial direction: x towards (0 h, 0), z the pole.
 using Vec3 = std::array<double, 3>;

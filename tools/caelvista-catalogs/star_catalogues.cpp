@@ -117,8 +117,8 @@ bool SelfCheck(const std::string& folder, std::size_t brightWithPosition, std::s
       error = what + "has no detail record";
       return false;
     }
-    const double ra = r.ra / cv::kRaCodesPerHour;
-    const double dec = r.dec / cv::kDecCodesPerDegree;
+    const double ra = cv::HoursFromRaCode(r.ra);
+    const double dec = cv::DegreesFromDecCode(r.dec);
     const double mag = cv::StarMagnitude(r.magCode);
     if (SeparationArcsec(ra * 15, dec, k.raHours * 15, k.decDeg) > 20.0) {
       error = what + "is at RA " + Fixed(ra, 4) + " h, Dec " + Fixed(dec, 4) + " deg";

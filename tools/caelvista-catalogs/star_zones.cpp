@@ -10,8 +10,10 @@ namespace cvbuild {
 bool SaoZoneHolds(int zone, cv::RaCode ra, cv::DecCode dec) {
   if (zone < 1 || zone > cv::kSaoZoneCount) return false;
   const cv::SaoZone& z = cv::kSaoZoneTable[static_cast<std::size_t>(zone - 1)];
-  const std::int32_t raMin = z.raFrom * 2730, raMax = z.raTo * 2730;
-  const std::int32_t decMin = z.decFrom * 364, decMax = z.decTo * 364;
+  const std::int32_t raMin = cv::RaCodeOfWholeHours(z.raFrom),
+                     raMax = cv::RaCodeOfWholeHours(z.raTo);
+  const std::int32_t decMin = cv::DecCodeOfWholeDegrees(z.decFrom),
+                     decMax = cv::DecCodeOfWholeDegrees(z.decTo);
   const bool inDec = (dec >= decMin && dec < decMax) ||
                      (dec == cv::kDecCodeQuarter && decMax == cv::kDecCodeQuarter);
   return inDec && ra >= raMin && ra < raMax;
@@ -26,8 +28,8 @@ int SaoZoneOf(cv::RaCode ra, cv::DecCode dec) {
 SaoCandidate SaoPaddingRecord(int zone) {
   const cv::SaoZone& z = cv::kSaoZoneTable[static_cast<std::size_t>(zone - 1)];
   SaoCandidate c;
-  c.record.ra = static_cast<cv::RaCode>(z.raFrom * 2730);
-  c.record.dec = static_cast<cv::DecCode>(z.decFrom * 364);
+  c.record.ra = static_cast<cv::RaCode>(cv::RaCodeOfWholeHours(z.raFrom));
+  c.record.dec = static_cast<cv::DecCode>(cv::DecCodeOfWholeDegrees(z.decFrom));
   c.record.magCode = kNeverDrawnMagCode;
   return c;
 }

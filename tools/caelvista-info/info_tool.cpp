@@ -12,6 +12,7 @@
 #include "catalog/name_list.h"
 #include "clock/site_clock.h"
 #include "common/instant_place.h"
+#include "common/sky_codes.h"
 #include "objinfo/database_search.h"
 #include "objinfo/identify.h"
 #include "objinfo/search_index.h"
@@ -144,7 +145,7 @@ int RunSearch(const InfoOptions& o, std::string& out, std::string& error) {
     return 1;
   }
   std::string kind, catalogue, designation, designationUtf8;
-  double raHours = r.target.ra / 2730.0, decDeg = r.target.dec / 364.0;
+  double raHours = HoursFromRaCode(r.target.ra), decDeg = DegreesFromDecCode(r.target.dec);
   switch (r.step) {
     case SearchStep::kMessierLabel:
     case SearchStep::kBrightStarLabel:

@@ -37,6 +37,7 @@
 #include "catalog/name_list.h"
 #include "chart/ui/print_chart.h"
 #include "common/command_ids.h"
+#include "common/sky_codes.h"
 #include "objinfo/image_files.h"
 #include "objinfo/ui/centre_dialogs.h"
 #include "objinfo/ui/info_window.h"
@@ -715,8 +716,8 @@ void MainWindow::ShowStatus(const ChartStatus& s) {
   fields_[4]->setText(FromLatin1(time(s.local, st.clock24h == 1)));
   fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year, s.universal.month, s.universal.day)));
   fields_[6]->setText(FromLatin1(time(s.universal, true)));
-  fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0) + kCentreEquinox));
-  fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0) + kCentreEquinox));
+  fields_[7]->setText(FromLatin1(FormatRaHm(HoursFromRaCode(s.centreRa)) + kCentreEquinox));
+  fields_[8]->setText(FromLatin1(FormatSignedDm(DegreesFromDecCode(s.centreDec)) + kCentreEquinox));
   fields_[9]->setText(FromLatin1(FormatAzimuthDm(s.centreAz)));
   fields_[10]->setText(FromLatin1(FormatSignedDm(s.centreAlt)));
   if (s.drawn) {
@@ -890,8 +891,8 @@ ObservingListHost MainWindow::ObservingHost() {
     return SiteUniversalToLocal(s, chart_->universalTime);
   };
   host.centre = [this](double raHours, double decDeg) {
-    CentreChart(static_cast<std::uint16_t>(std::lround(NormalizeHoursForCentre(raHours) * 2730.0) % 65520),
-                static_cast<std::int16_t>(std::lround(decDeg * 364.0)), true);
+    CentreChart(RaCodeHalfAwayWrapped(NormalizeHoursForCentre(raHours)),
+                static_cast<std::int16_t>(DecCodeHalfAway(decDeg)), true);
   };
   host.booklet = [this, names = host.names] {
     BookletSource source;
@@ -917,8 +918,8 @@ ObservingListHost MainWindow::ObservingHost() {
 
 void MainWindow::CentreChart(std::uint16_t ra, std::int16_t dec, bool mark) {
   Settings& s = settings_.settings;
-  s.centreRa = static_cast<std::uint16_t>(ra % 65520);
-  s.centreDec = static_cast<std::int16_t>(std::clamp<std::int32_t>(dec, -32760, 32760));
+  s.centreRa = WrapRaCode(ra);
+  s.centreDec = ClampDecCode(dec);
   DoPaint(DrawingMode::kRedraw, mark);
 }
 
@@ -986,7 +987,7 @@ std::optional<CentreTarget> MainWindow::ChooseCentreTarget(int commandId) {
     target = RunCentreList(commandId, session_.Data().catalogues.labels, this);
   }
   if (!target) return std::nullopt;
-  return CentreTarget{target->ra / 2730.0, target->dec / 364.0, target->mark};
+  return CentreTarget{HoursFromRaCode(target->ra), DegreesFromDecCode(target->dec), target->mark};
 }
 
 const SearchIndex& MainWindow::NameIndex() {
@@ -1099,8 +1100,8 @@ void MainWindow::CentreAtPoint(int x, int y, double fieldSize) {
   if (s.viewFrozen || x < rect.left) return;
   std::int32_t ra = 0, dec = 0;
   ChartSkyAt(*chart_, rect, s, session_.Data().sines, x, y, ra, dec);
-  s.centreRa = static_cast<std::uint16_t>(((ra % 65520) + 65520) % 65520);
-  s.centreDec = static_cast<std::int16_t>(std::clamp<std::int32_t>(dec, -32760, 32760));
+  s.centreRa = WrapRaCode(ra);
+  s.centreDec = ClampDecCode(dec);
   s.fieldSize = fieldSize;
   DoPaint(DrawingMode::kRedraw);
 }
@@ -1397,8 +1398,8 @@ void MainWindow::ScrollAction(bool horizontal, int code) {
     if (code <= 4) {
       RedrawChart();
     } else {
-      fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0) + kCentreEquinox));
-      fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0) + kCentreEquinox));
+      fields_[7]->setText(FromLatin1(FormatRaHm(HoursFromRaCode(s.centreRa)) + kCentreEquinox));
+      fields_[8]->setText(FromLatin1(FormatSignedDm(DegreesFromDecCode(s.centreDec)) + kCentreEquinox));
     }
     return;
   }
@@ -1408,9 +1409,8 @@ void MainWindow::ScrollAction(bool horizontal, int code) {
     SaveUndo(settings_, *this);
     const EquatorialCoords eq = HorizontalToEquatorial(az, alt, chart_->universalTime, s.latitude,
                                                        s.longitude, HorizonOptionsFrom(s));
-    const long ra = std::lround(eq.ra * 2730.0);
-    s.centreRa = static_cast<std::uint16_t>(((ra % 65520) + 65520) % 65520);
-    s.centreDec = static_cast<std::int16_t>(std::clamp<long>(std::lround(eq.dec * 364.0), -32760, 32760));
+    s.centreRa = RaCodeHalfAwayWrapped(eq.ra);
+    s.centreDec = DecCodeHalfAwayClamped(eq.dec);
     RedrawChart();
   } else if (horizontal) {
     fields_[9]->setText(FromLatin1(FormatAzimuthDm(az)));

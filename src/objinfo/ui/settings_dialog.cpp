@@ -24,6 +24,9 @@ namespace {
 QString Ui(const std::string& latin1) { return QString::fromStdString(Latin1ToUtf8(latin1)); }
 std::string FromUi(const QString& s) { return Utf8ToLatin1(s.toStdString()); }
 
+// The value text beside a colour bar.
+int ValueTextOfBar(int bar) { return colours_id::kRedValue + (bar - colours_id::kRed); }
+
 }  // namespace
 
 SettingsDialog::SettingsDialog(int command, const Settings& settings, const DialogContext& context,
@@ -33,7 +36,9 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
   const std::optional<DialogSpec> found =
       command == cmd::kDefineOrbits
           ? std::optional<DialogSpec>(OrbitDialogSpec(
-                settings.orbits[context.orbitEntry >= 1 && context.orbitEntry <= 50 ? context.orbitEntry - 1 : 0]
+                settings.orbits[context.orbitEntry >= 1 && context.orbitEntry <= static_cast<int>(kOrbitCount)
+                                    ? context.orbitEntry - 1
+                                    : 0]
                     .isAsteroid == 1))
           : SettingsDialogSpec(command);
   const DialogSpec form = found.value_or(DialogSpec{"", "", {}});
@@ -121,28 +126,28 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
     ++index;
   }
   if (command == cmd::kSetColours) {
-    for (int id = 107; id <= 110; ++id)
+    for (int id = colours_id::kSchemeColour; id <= colours_id::kSchemeRed; ++id)
       if (auto* b = qobject_cast<QRadioButton*>(controls_[id]))
         connect(b, &QRadioButton::toggled, this, [this, id](bool on) {
           if (on) colours_.scheme = static_cast<std::uint8_t>(SchemeOfRadio(id));
         });
     sample_ = new QWidget(this);
-    sample_->setObjectName("200");
+    sample_->setObjectName(QString::number(colours_id::kSample));
     sample_->setAutoFillBackground(true);
     sample_->setFixedSize(48, 48);
     outer->addWidget(sample_, 0, Qt::AlignRight);
     ShowColourItem();
   }
   if (command == cmd::kDefineOrbits) {
-    if (auto* b = qobject_cast<QRadioButton*>(controls_[37]))
+    if (auto* b = qobject_cast<QRadioButton*>(controls_[orbit_id::kAsteroid]))
       connect(b, &QRadioButton::toggled, this, [this](bool on) { Relabel(on); });
   }
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("1");
+  ok->setObjectName(QString::number(dialog_id::kOk));
   ok->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("2");
+  cancel->setObjectName(QString::number(dialog_id::kCancel));
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -153,15 +158,16 @@ SettingsDialog::SettingsDialog(int command, const Settings& settings, const Dial
 
 void SettingsDialog::ScrollBarMoved(int id, int value) {
   if (command_ == cmd::kMagnitudeLimit) {
-    if (auto* l = qobject_cast<QLabel*>(controls_[id == 3 ? 5 : 6]))
+    if (auto* l = qobject_cast<QLabel*>(
+            controls_[id == magnitude_id::kStarBar ? magnitude_id::kStarValue : magnitude_id::kDeepSkyValue]))
       l->setText(QString::number(value / 10.0, 'f', 1));
     return;
   }
   if (command_ == cmd::kSetColours) {
-    if (id == 101) colours_.red = value;
-    if (id == 102) colours_.green = value;
-    if (id == 103) colours_.blue = value;
-    if (auto* l = qobject_cast<QLabel*>(controls_[id + 10])) l->setText(QString::number(value));
+    if (id == colours_id::kRed) colours_.red = value;
+    if (id == colours_id::kGreen) colours_.green = value;
+    if (id == colours_id::kBlue) colours_.blue = value;
+    if (auto* l = qobject_cast<QLabel*>(controls_[ValueTextOfBar(id)])) l->setText(QString::number(value));
     if (sample_) {
       QPalette p = sample_->palette();
       p.setColor(QPalette::Window, SampleColour());
@@ -175,10 +181,11 @@ QColor SettingsDialog::SampleColour() const { return QColor(colours_.red, colour
 void SettingsDialog::ShowColourItem() {
   const int values[3] = {colours_.red, colours_.green, colours_.blue};
   for (int k = 0; k < 3; ++k)
-    if (auto* s = qobject_cast<QScrollBar*>(controls_[101 + k])) {
+    if (auto* s = qobject_cast<QScrollBar*>(controls_[colours_id::kRed + k])) {
       const QSignalBlocker block(s);
       s->setValue(values[k]);
-      if (auto* l = qobject_cast<QLabel*>(controls_[111 + k])) l->setText(QString::number(values[k]));
+      if (auto* l = qobject_cast<QLabel*>(controls_[ValueTextOfBar(colours_id::kRed + k)]))
+        l->setText(QString::number(values[k]));
     }
   if (sample_) {
     QPalette p = sample_->palette();
@@ -190,7 +197,7 @@ void SettingsDialog::ShowColourItem() {
 void SettingsDialog::Relabel(bool asteroid) {
   for (const auto& [id, text] : OrbitTypeLabels(asteroid))
     if (auto* l = qobject_cast<QLabel*>(controls_[id])) l->setText(Ui(text));
-  if (auto* e = qobject_cast<QLineEdit*>(controls_[39])) {
+  if (auto* e = qobject_cast<QLineEdit*>(controls_[orbit_id::kMeanAnomaly])) {
     if (!asteroid) {
       e->setText("not used for comets");
     } else if (e->text() == "not used for comets") {
