@@ -12,7 +12,9 @@
 #include <fstream>
 #include <random>
 
+#include "canvas/recording_canvas.h"
 #include "canvas/smooth_raster.h"
+#include "chart/canvas_chart_window.h"
 #include "chart/chart_fixture.h"
 #include "chart/label_placement.h"
 #include "chart/modern_chart.h"
@@ -347,6 +349,79 @@ TEST_F(ModernFixture, DrawnLabelsNeverOverlap) {
   for (std::size_t i = 0; i < labels.size(); ++i)
     for (std::size_t j = i + 1; j < labels.size(); ++j)
       EXPECT_FALSE(labels[i].box.Overlaps(labels[j].box)) << labels[i].text << " / " << labels[j].text;
+}
+
+// A drawing hands back the view it settled on, which the window keeps in its
+// settings for the next drawing. The modern look settles on the same view as
+// the classic one (centre, a view locked on azimuth and altitude moved along,
+// the field clamped), and a chart painted again, as after an animation step
+// or a repaint, shows the same sky.
+TEST_F(ModernFixture, KeepsTheViewItSettledOnForTheNextDrawing) {
+  const BodyEngine engine = sky_->Engine();
+  struct Case {
+    const char* what;
+    int lockMode;
+    double field;
+  };
+  for (const Case& k : {Case{"plain", 0, 30.0}, Case{"field below the smallest", 0, 0.5},
+                        Case{"locked on azimuth and altitude", 1, 40.0}}) {
+    Settings s = DefaultSettings();
+    s.centreRa = static_cast<std::uint16_t>(fixture::RaH(5, 35, 0));
+    s.centreDec = static_cast<std::int16_t>(fixture::DecD(1, 5, 0, 0));
+    s.centreAz = 180;
+    s.centreAlt = 45;
+    s.lockMode = k.lockMode;
+    s.fieldSize = k.field;
+    s.manualTime = 1;
+    s.timeYear = 2024;
+    s.timeMonth = 3;
+    s.timeDay = 1;
+    s.timeHour = 17;
+    s.timeMinute = 0;
+    const PixelRect rect{0, 0, 400, 250};
+    auto classicState = std::make_unique<ChartState>();
+    UpdateTimeContext(s, *classicState, DateTime{}, &engine);
+    RecordingCanvas recorder;
+    const SettledView classic = RenderChart(recorder, rect, DrawingMode::kClockUpdate, s, *classicState,
+                                            sky_->Catalogues(), &engine).settled;
+    auto state = ModernState();
+    UpdateTimeContext(s, *state, DateTime{}, &engine);
+    SmoothImage image(400, 250);
+    SmoothRaster canvas(image);
+    const SettledView modern =
+        RenderChart(canvas, rect, DrawingMode::kClockUpdate, s, *state, sky_->Catalogues(), &engine).settled;
+    EXPECT_EQ(modern.centreRa, classic.centreRa) << k.what;
+    EXPECT_EQ(modern.centreDec, classic.centreDec) << k.what;
+    EXPECT_DOUBLE_EQ(modern.centreAz, classic.centreAz) << k.what;
+    EXPECT_DOUBLE_EQ(modern.centreAlt, classic.centreAlt) << k.what;
+    EXPECT_DOUBLE_EQ(modern.fieldSize, classic.fieldSize) << k.what;
+    EXPECT_GE(modern.fieldSize, 2.0) << k.what;
+    if (k.lockMode == 0) {
+      EXPECT_EQ(modern.centreRa, s.centreRa) << k.what;
+    }
+  }
+
+  // The paint sequence of the window: the second paint draws what the first did.
+  Settings s = DefaultSettings();
+  s.centreRa = static_cast<std::uint16_t>(fixture::RaH(5, 35, 0));
+  s.centreDec = 0;
+  s.fieldSize = 30;
+  s.manualTime = 1;
+  auto state = ModernState();
+  SmoothImage image(400, 250);
+  SmoothRaster canvas(image);
+  CanvasChartWindow window(canvas, 400, 250);
+  PaintChart(DrawingMode::kRedraw, window, s, *state, sky_->Catalogues(), &engine, false, nullptr);
+  const std::vector<std::uint32_t> first(image.Data(), image.Data() + 400 * 250);
+  const std::size_t drawn = state->table.count;
+  ASSERT_GT(drawn, 5u);
+  state->bitmapStale = true;
+  PaintChart(DrawingMode::kRedraw, window, s, *state, sky_->Catalogues(), &engine, false, nullptr);
+  EXPECT_EQ(s.centreRa, static_cast<std::uint16_t>(fixture::RaH(5, 35, 0)));
+  EXPECT_EQ(s.centreDec, 0);
+  EXPECT_DOUBLE_EQ(s.fieldSize, 30.0);
+  EXPECT_EQ(state->table.count, drawn);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), image.Data()));
 }
 
 // Any settings record draws in the modern look, on any size, without a crash.
