@@ -151,22 +151,47 @@ void SmoothRaster::AddEdge(double x0, double y0, double x1, double y1) {
   }
 }
 
-// Blends the accumulated coverage and clears the touched cells.
+// Blends `rgb` at a / 256 over the pixels [x0, x1) of one row.
+void SmoothRaster::BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t rgb, int a) {
+  if (x0 >= x1 || a <= 0) return;
+  if (a >= 256) {
+    std::fill(row + x0, row + x1, rgb);
+    return;
+  }
+  const std::uint32_t rbS = (rgb & 0xFF00FFu) * static_cast<std::uint32_t>(a);
+  const std::uint32_t gS = (rgb & 0xFF00u) * static_cast<std::uint32_t>(a);
+  const std::uint32_t keep = 256u - static_cast<std::uint32_t>(a);
+  for (int x = x0; x < x1; ++x) {
+    const std::uint32_t dst = row[x];
+    const std::uint32_t rb = ((dst & 0xFF00FFu) * keep + rbS) >> 8 & 0xFF00FFu;
+    const std::uint32_t g = ((dst & 0xFF00u) * keep + gS) >> 8 & 0xFF00u;
+    row[x] = 0xFF000000u | rb | g;
+  }
+}
+
+// Blends the accumulated coverage and clears the touched cells. Between two
+// cells an edge touched the coverage stays the same, so such a run is blended
+// as one span.
 void SmoothRaster::Composite(std::uint32_t rgb, double alpha) {
   const double a = std::clamp(alpha, 0.0, 1.0) * 256.0;
   const int stride = width_ + 2;
   for (int row = rowFirst_; row <= rowLast_; ++row) {
     if (rowMax_[row] < 0) continue;
     float* cells = cells_ + static_cast<std::ptrdiff_t>(row) * stride;
+    std::uint32_t* pixels = pixels_ + static_cast<std::ptrdiff_t>(row) * stride_;
     double sum = 0;
     const int first = std::max(rowMin_[row], 0), last = std::min(rowMax_[row], width_ + 1);
-    for (int i = first; i <= last; ++i) {
+    int i = first;
+    while (i <= last) {
       sum += cells[i];
       cells[i] = 0.0f;
-      if (i < clipLeft_ || i >= clipRight_) continue;
+      // The run of untouched cells after this one shares its coverage.
+      int j = i + 1;
+      while (j <= last && cells[j] == 0.0f) ++j;
       const double cover = std::min(std::fabs(sum), 1.0);
       const int unit = static_cast<int>(cover * a + 0.5);
-      if (unit > 0) Blend(i, row, rgb, unit);
+      if (unit > 0) BlendSpan(pixels, std::max(i, clipLeft_), std::min(j, clipRight_), rgb, unit);
+      i = j;
     }
     rowMin_[row] = width_ + 2;
     rowMax_[row] = -1;

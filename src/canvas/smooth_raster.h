@@ -80,6 +80,7 @@ class SmoothRaster final : public SmoothCanvas, public Canvas {
 
  private:
   void Blend(int x, int y, std::uint32_t rgb, int alpha256);
+  static void BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t rgb, int alpha256);
   void AddEdge(double x0, double y0, double x1, double y1);
   void Composite(std::uint32_t rgb, double alpha);
   void FillDevicePolygon(const PointF* points, std::size_t n, std::uint32_t rgb, double alpha);
