@@ -1,6 +1,7 @@
 #include "canvas/smooth_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "canvas/chart_font.h"
@@ -32,6 +33,8 @@ SmoothRaster::SmoothRaster(std::uint32_t* pixels, int w, int h, int stride, doub
   if (cells_ == nullptr) width_ = height_ = 0;  // nothing can be drawn
   rowMin_.assign(height_, width_ + 2);
   rowMax_.assign(height_, -1);
+  wordsPerRow_ = ((width_ + 2 + 63) / 64 + 63) / 64;
+  touched_.assign(static_cast<std::size_t>(wordsPerRow_) * height_, 0);
 }
 
 SmoothRaster::SmoothRaster(SmoothImage& image, double ratio)
@@ -124,6 +127,7 @@ void SmoothRaster::AddEdge(double x0, double y0, double x1, double y1) {
     rowLast_ = std::max(rowLast_, row);
     if (i1 <= i0 + 1) {
       // Within one column: the part right of the edge's mean x is covered.
+      MarkCells(row, i0, i0 + 1);
       const double xm = 0.5 * (xa + xb) - i0;
       cells[i0] += static_cast<float>(d * (1.0 - xm));
       cells[i0 + 1] += static_cast<float>(d * xm);
@@ -131,6 +135,7 @@ void SmoothRaster::AddEdge(double x0, double y0, double x1, double y1) {
       continue;
     }
     // Across several columns: the swept area grows linearly along x.
+    MarkCells(row, i0, i1);
     const double s = 1.0 / (hi - lo);
     const double f0 = lo - i0;
     const double a0 = 0.5 * s * (1.0 - f0) * (1.0 - f0);
@@ -151,8 +156,17 @@ void SmoothRaster::AddEdge(double x0, double y0, double x1, double y1) {
   }
 }
 
+// Notes the blocks of 64 cells holding cells [first, last] of a row as
+// touched by an edge.
+void SmoothRaster::MarkCells(int row, int first, int last) {
+  std::uint64_t* bits = touched_.data() + static_cast<std::ptrdiff_t>(row) * wordsPerRow_;
+  for (int block = first >> 6; block <= last >> 6; ++block) bits[block >> 6] |= std::uint64_t{1} << (block & 63);
+}
+
+namespace {
+
 // Blends `rgb` at a / 256 over the pixels [x0, x1) of one row.
-void SmoothRaster::BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t rgb, int a) {
+inline void BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t rgb, int a) {
   if (x0 >= x1 || a <= 0) return;
   if (a >= 256) {
     std::fill(row + x0, row + x1, rgb);
@@ -169,9 +183,11 @@ void SmoothRaster::BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t r
   }
 }
 
+}  // namespace
+
 // Blends the accumulated coverage and clears the touched cells. Between two
 // cells an edge touched the coverage stays the same, so such a run is blended
-// as one span.
+// as one span; blocks of cells no edge touched are not read at all.
 void SmoothRaster::Composite(std::uint32_t rgb, double alpha) {
   const double a = std::clamp(alpha, 0.0, 1.0) * 256.0;
   const int stride = width_ + 2;
@@ -179,20 +195,28 @@ void SmoothRaster::Composite(std::uint32_t rgb, double alpha) {
     if (rowMax_[row] < 0) continue;
     float* cells = cells_ + static_cast<std::ptrdiff_t>(row) * stride;
     std::uint32_t* pixels = pixels_ + static_cast<std::ptrdiff_t>(row) * stride_;
-    double sum = 0;
+    std::uint64_t* bits = touched_.data() + static_cast<std::ptrdiff_t>(row) * wordsPerRow_;
     const int first = std::max(rowMin_[row], 0), last = std::min(rowMax_[row], width_ + 1);
-    int i = first;
-    while (i <= last) {
-      sum += cells[i];
-      cells[i] = 0.0f;
-      // The run of untouched cells after this one shares its coverage.
-      int j = i + 1;
-      while (j <= last && cells[j] == 0.0f) ++j;
-      const double cover = std::min(std::fabs(sum), 1.0);
-      const int unit = static_cast<int>(cover * a + 0.5);
-      if (unit > 0) BlendSpan(pixels, std::max(i, clipLeft_), std::min(j, clipRight_), rgb, unit);
-      i = j;
+    double sum = 0;
+    int runStart = -1, runUnit = 0;
+    for (int w = 0; w < wordsPerRow_; ++w) {
+      std::uint64_t b = bits[w];
+      bits[w] = 0;
+      while (b != 0) {
+        const int block = (w << 6) + std::countr_zero(b);
+        b &= b - 1;
+        const int end = std::min((block << 6) + 63, last);
+        for (int i = std::max(block << 6, first); i <= end; ++i) {
+          if (cells[i] == 0.0f) continue;
+          if (runUnit > 0) BlendSpan(pixels, std::max(runStart, clipLeft_), std::min(i, clipRight_), rgb, runUnit);
+          sum += cells[i];
+          cells[i] = 0.0f;
+          runStart = i;
+          runUnit = static_cast<int>(std::min(std::fabs(sum), 1.0) * a + 0.5);
+        }
+      }
     }
+    if (runUnit > 0) BlendSpan(pixels, std::max(runStart, clipLeft_), std::min(last + 1, clipRight_), rgb, runUnit);
     rowMin_[row] = width_ + 2;
     rowMax_[row] = -1;
   }

@@ -80,7 +80,7 @@ class SmoothRaster final : public SmoothCanvas, public Canvas {
 
  private:
   void Blend(int x, int y, std::uint32_t rgb, int alpha256);
-  static void BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t rgb, int alpha256);
+  void MarkCells(int row, int first, int last);
   void AddEdge(double x0, double y0, double x1, double y1);
   void Composite(std::uint32_t rgb, double alpha);
   void FillDevicePolygon(const PointF* points, std::size_t n, std::uint32_t rgb, double alpha);
@@ -96,6 +96,9 @@ class SmoothRaster final : public SmoothCanvas, public Canvas {
   ZeroedPages cellPages_;
   float* cells_ = nullptr;
   std::vector<int> rowMin_, rowMax_;
+  // One bit per block of 64 cells an edge touched since the last composite.
+  std::vector<std::uint64_t> touched_;
+  int wordsPerRow_ = 0;
   int rowFirst_ = 0, rowLast_ = -1;
   Pen pen_;
   Brush brush_;
