@@ -14,6 +14,7 @@
 
 #include "canvas/recording_canvas.h"
 #include "canvas/smooth_raster.h"
+#include "catalog/deep_sky_shapes.h"
 #include "chart/canvas_chart_window.h"
 #include "chart/chart_fixture.h"
 #include "chart/label_placement.h"
@@ -422,6 +423,100 @@ TEST_F(ModernFixture, KeepsTheViewItSettledOnForTheNextDrawing) {
   EXPECT_DOUBLE_EQ(s.fieldSize, 30.0);
   EXPECT_EQ(state->table.count, drawn);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), image.Data()));
+}
+
+// With the shape file, a galaxy's outline lies along its position angle:
+// M31 (OpenNGC: 177.8' x 69.7', PA 35 degrees) at the centre of a north-up
+// chart, east to the left, has its major axis 35 degrees from north toward
+// the left, i.e. at 125 degrees from the chart's x axis (y up); east to the
+// right (flipped) it is at 90 - 35 = 55 degrees. Other angles of OpenNGC
+// (M82 66, M51 163) turn it the same way. Without the file nothing changes.
+TEST(ModernDeepSkyShapes, GalaxyOutlinesLieAlongTheirPositionAngle) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("caelvista_shapes_" + std::to_string(::getpid()));
+  fixture::WriteFixtureSky(dir);
+  fixture::LoadedSky sky;
+  ASSERT_TRUE(sky.Load(dir.string()));
+  const BodyEngine engine = sky.Engine();
+  constexpr std::size_t kM31 = 2;  // the fixture's deep-sky record of M31
+  // The major axis's direction (degrees from x toward y up, modulo 180) and
+  // its length over the minor's, from the second moments of the pixels the
+  // galaxy's fill and outline tinted.
+  const auto measure = [&](bool flipped, double& angle, double& elongation) {
+    Settings s = DefaultSettings();
+    s.centreRa = static_cast<std::uint16_t>(fixture::DeepSkyObjects()[kM31].ra);
+    s.centreDec = static_cast<std::int16_t>(fixture::DeepSkyObjects()[kM31].dec);
+    s.fieldSize = 5;
+    s.showLines = 0;
+    s.showStars = 0;
+    s.showLabels = 0;
+    s.flipHorizontal = flipped ? 1 : 0;
+    s.manualTime = 1;
+    auto state = std::make_unique<ChartState>();
+    state->look = ChartLook::kModern;
+    state->modern = std::make_shared<ModernSky>();
+    PrepareModernSky(*state->modern, dir.string(), sky.Catalogues());
+    UpdateTimeContext(s, *state, DateTime{}, &engine);
+    SmoothImage image(400, 400);
+    SmoothRaster canvas(image);
+    RenderChart(canvas, PixelRect{0, 0, 400, 400}, DrawingMode::kRedraw, s, *state, sky.Catalogues(), &engine);
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    const std::uint32_t sky0 = image.At(0, 0);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const std::uint32_t p = image.At(x, y);
+        if (((p >> 16) & 0xFF) < ((sky0 >> 16) & 0xFF) + 12) continue;  // no galaxy red
+        const double u = x, v = -y;                                        // y up
+        n += 1;
+        sx += u;
+        sy += v;
+        sxx += u * u;
+        syy += v * v;
+        sxy += u * v;
+      }
+    ASSERT_GT(n, 500);
+    const double mxx = sxx / n - (sx / n) * (sx / n), myy = syy / n - (sy / n) * (sy / n);
+    const double mxy = sxy / n - (sx / n) * (sy / n);
+    angle = std::fmod(0.5 * std::atan2(2 * mxy, mxx - myy) * 180 / M_PI + 360, 180);
+    const double root = std::sqrt((mxx - myy) * (mxx - myy) + 4 * mxy * mxy);
+    elongation = std::sqrt((mxx + myy + root) / std::max(mxx + myy - root, 1e-9));
+  };
+  const auto writeShape = [&](double pa) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < kDeepSkyCount; ++i) {
+      const auto r = EncodeDeepSkyShape(i == kM31 ? DeepSkyShapeRecord{177.8, 69.7, pa} : DeepSkyShapeRecord{});
+      bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    fixture::WriteFile(dir / kDeepSkyShapeFile, bytes);
+  };
+  struct Case {
+    double pa;
+    bool flipped;
+    double expected;
+  };
+  for (const Case& k : {Case{35, false, 125}, Case{35, true, 55}, Case{66, false, 156}, Case{163, false, 73}}) {
+    writeShape(k.pa);
+    double angle = 0, elongation = 0;
+    measure(k.flipped, angle, elongation);
+    EXPECT_NEAR(std::remainder(angle - k.expected, 180.0), 0.0, 2.0) << "PA " << k.pa << " flipped " << k.flipped;
+    // 177.8 / 69.7 = 2.55 for the filled ellipse; its outline and the
+    // soft edge bring the moments' ratio down a little.
+    EXPECT_GT(elongation, 2.0) << "PA " << k.pa;
+  }
+  // Without the file the shapes are those of the size texts (the fixture
+  // has none), without any angle: the drawing of before.
+  std::filesystem::remove(dir / kDeepSkyShapeFile);
+  ModernSky without;
+  PrepareModernSky(without, dir.string(), sky.Catalogues());
+  EXPECT_TRUE(without.data.deepSkyShape.empty());
+  EXPECT_EQ(without.notes.find("position angles"), std::string::npos);
+  // A damaged file (not whole records) is left out with a note, never used.
+  fixture::WriteFile(dir / kDeepSkyShapeFile, {1, 2, 3, 4, 5});
+  ModernSky damaged;
+  PrepareModernSky(damaged, dir.string(), sky.Catalogues());
+  EXPECT_NE(damaged.notes.find("position angles left out"), std::string::npos);
+  for (const DeepSkyShape& shape : damaged.data.deepSkyShape) EXPECT_TRUE(std::isnan(shape.pa));
+  std::filesystem::remove_all(dir);
 }
 
 // Any settings record draws in the modern look, on any size, without a crash.
