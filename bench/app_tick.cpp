@@ -15,7 +15,7 @@ class NullHost : public cv::TimeHost, public cv::SettingsHost {
   void ShowFatalError(std::string_view) override {}
   void EnableUndo(bool) override {}
   void SettingsRestored() override {}
-  cv::DateTime SystemLocalTime() override { return clock; }
+  cv::DateTime SystemClockUtc() override { return clock; }
   void PaintChart(cv::DrawingMode, bool) override {}
   bool IdentifyWindowOpen() override { return false; }
   void DropIdentifyMarker() override {}

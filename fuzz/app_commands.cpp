@@ -22,7 +22,7 @@ class QuietHost : public cv::CommandHost {
   void ShowFatalError(std::string_view) override {}
   void EnableUndo(bool) override {}
   void SettingsRestored() override {}
-  cv::DateTime SystemLocalTime() override {
+  cv::DateTime SystemClockUtc() override {
     return cv::DateTime{
         static_cast<std::int16_t>(1900 + Answer()), static_cast<std::int16_t>(1 + Answer() % 12),
         static_cast<std::int16_t>(1 + Answer() % 28), static_cast<std::int16_t>(Answer() % 24),

@@ -12,12 +12,12 @@ run_packages=(build-essential cmake ninja-build ccache pkg-config
               libcli11-dev nlohmann-json3-dev libindi-dev xdg-utils tzdata)
 # Tests: GoogleTest and Google Benchmark, clang with its sanitizer and fuzzer
 # runtime, the X server test's tools, the PDF and image tools, the telescope
-# peers (INDI, socat), the peer ephemeris, KStars' comet and asteroid files, and the packaging checks.
+# peers (INDI, socat), the peer ephemeris, zdump (the zone files' second reader), KStars' comet and asteroid files, and the packaging checks.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                clang libclang-rt-14-dev
                xvfb xdotool openbox x11-utils x11-apps imagemagick poppler-utils
                indi-bin socat iproute2 swetest swe-basic-data
-               dpkg-dev desktop-file-utils appstream kstars-data)
+               dpkg-dev desktop-file-utils appstream kstars-data libc-bin)
 packages=("${run_packages[@]}")
 [ "${1:-}" = run ] || packages+=("${test_packages[@]}")
 missing=()

@@ -1,11 +1,14 @@
 #include "app/city_command.h"
 
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "chart/trails.h"
+#include "clock/site_clock.h"
 #include "places/city_list.h"
 
 namespace cv {
@@ -34,6 +37,10 @@ void ByCityCommand(CommandContext& ctx, CommandHost& host) {
   s.latitude = latitude;
   s.longitude = longitude;
   s.timeZone = timeZone;
+  // The city's daylight saving follows its zone from now on; a city without
+  // one keeps its listed offset all year, and the user is told once.
+  SyncDaylightSaving(s);
+  const SiteZone zone = SiteZoneOf(s);
   MarkSettingsChanged(ctx.state);
   ResetTrails(ctx.chart.trails);
   ctx.chart.recomputeNeeded = true;
@@ -42,6 +49,16 @@ void ByCityCommand(CommandContext& ctx, CommandHost& host) {
   RefreshMenuState(ctx, host);
   host.PaintChart(DrawingMode::kRedraw, false);
   host.RefreshLocationFields();
+  if (zone.kind == SiteZone::Kind::kFixed) host.ShowError(NoZoneText(*choice, s.timeZone, zone.how));
+}
+
+std::string NoZoneText(std::string_view cityName, double zoneHoursWest, std::string_view why) {
+  const double east = -zoneHoursWest;
+  const int minutes = static_cast<int>(std::lround(std::fabs(east) * 60.0));
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "UTC%c%02d:%02d", east < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return "No time zone is known for " + std::string(cityName) + "\r\n(" + std::string(why) +
+         ").\r\nIts listed offset " + offset + " is used all year, without daylight saving.";
 }
 
 }  // namespace cv

@@ -11,6 +11,7 @@
 #include "chart/trails.h"
 #include "common/command_ids.h"
 #include "settings/engine_options.h"
+#include "clock/site_clock.h"
 
 namespace cv {
 
@@ -134,11 +135,11 @@ void Undoable(CommandContext& ctx, CommandHost& host, Change&& change) {
 
 // The local civil time the chart shows: the stored time, or the clock.
 DateTime CurrentLocalTime(const Settings& s, CommandHost& host) {
-  return s.manualTime != 0 ? StoredTime(s) : host.SystemLocalTime();
+  return s.manualTime != 0 ? StoredTime(s) : SiteClockTime(s, host);
 }
 
 DateTime CurrentUniversalTime(const Settings& s, CommandHost& host) {
-  return LocalToUniversal(CurrentLocalTime(s, host), s.timeZone, s.daylightSaving != 0);
+  return SiteLocalToUniversal(s, CurrentLocalTime(s, host));
 }
 
 // Which body a centre or place request means.
@@ -336,9 +337,14 @@ bool HandleTimeCommand(int id, CommandContext& ctx, CommandHost& host) {
       SaveUndo(ctx.state, host);
       ResetTrails(ctx.chart.trails);
       s.manualTime = 1;
-      SetStoredTime(s, host.SystemLocalTime());
+      SetStoredTime(s, SiteClockTime(s, host));
       break;
     case cmd::kDaylightSavings:
+      // A listed city's daylight saving follows its zone.
+      if (s.locationByCity != 0) {
+        host.Beep();
+        return true;
+      }
       SaveUndo(ctx.state, host);
       Toggle(s.daylightSaving);
       break;
@@ -362,7 +368,7 @@ bool HandleAnimationCommand(int id, CommandContext& ctx, CommandHost& host) {
   switch (id) {
     case cmd::kStart:
       Undoable(ctx, host, [&](Settings& st) {
-        if (st.manualTime == 0) SetStoredTime(st, host.SystemLocalTime());
+        if (st.manualTime == 0) SetStoredTime(st, SiteClockTime(st, host));
         st.manualTime = 1;
         ctx.timer.animationTicks = 0;
         st.animating = 1;

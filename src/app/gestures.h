@@ -14,7 +14,7 @@
 
 namespace cv {
 
-// Panel metrics: lineHeight = font height + 3, panelWidth = 17 average
+// Panel metrics: lineHeight = font height + 3, panelWidth = 25 average
 // character widths.
 struct PanelGeometry {
   int lineHeight = 16;

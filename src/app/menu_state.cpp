@@ -109,6 +109,10 @@ MenuState UpdateMenuState(const MenuInputs& in) {
   choose(cmd::kHistoryRaDec, cmd::kHistoryAzAlt, s.historyRaDec == 1);
   choose(cmd::kScrollRaDec, cmd::kScrollAzAlt, s.scrollRaDec == 1);
 
+  // A listed city's daylight saving follows its zone: the item shows it and
+  // only a place entered by hand switches it.
+  item(cmd::kDaylightSavings).enabled = s.locationByCity == 0;
+
   // 4. Single check marks.
   const std::pair<int, std::uint8_t> singles[] = {
       {cmd::kDaylightSavings, s.daylightSaving},

@@ -6,6 +6,8 @@
 
 #include "astro/time_scales.h"
 #include "chart/chart_view.h"
+#include "clock/site_clock.h"
+#include "common/calendar.h"
 #include "common/float48.h"
 #include "common/sky_codes.h"
 
@@ -42,6 +44,13 @@ void SetChartCentre(Settings& s, double raHours, double decDeg) {
       std::clamp(NearestInt(decDeg * kDecCodesPerDegree), -kDecCodeQuarter, kDecCodeQuarter));
 }
 
+DateTime SiteClockTime(const Settings& s, TimeHost& host) {
+  const DateTime utc = host.SystemClockUtc();
+  if (!YearInRange(utc.year)) return StoredTime(s);
+  const DateTime local = SiteUniversalToLocal(s, utc);
+  return YearInRange(local.year) ? local : StoredTime(s);
+}
+
 
 void RequestCentre(TimerState& timer, double raHours, double decDeg) {
   timer.centrePending = true;
@@ -71,8 +80,19 @@ int OnTimer(SettingsState& state, ChartState& chart, TimerState& timer, Settings
     host.PaintChart(DrawingMode::kRedraw, true);
   } else {
     const bool identifyOpen = host.IdentifyWindowOpen();
+    if (s.manualTime == 0 && !timer.clockRefused) {
+      const DateTime utc = host.SystemClockUtc();
+      if (!YearInRange(utc.year) || !YearInRange(SiteUniversalToLocal(s, utc).year)) {
+        // Said once; the chart stays on its stored time.
+        timer.clockRefused = true;
+        s.manualTime = 1;
+        MarkSettingsChanged(state);
+        host.RefreshMenus();
+        settingsHost.ShowError(ClockOutOfRangeText(utc));
+      }
+    }
     if (s.manualTime == 0 && !identifyOpen) {
-      const DateTime now = host.SystemLocalTime();
+      const DateTime now = SiteClockTime(s, host);
       const double elapsed =
           (DateTimeToJulianDay(now) - DateTimeToJulianDay(StoredTime(s))) * 86400.0;
       // Either way: a system clock set back must refresh the chart too.
@@ -90,7 +110,7 @@ int OnTimer(SettingsState& state, ChartState& chart, TimerState& timer, Settings
         AnimationStep(state, chart, host);
       }
     }
-    timer.lastTickTime = host.SystemLocalTime();
+    timer.lastTickTime = host.SystemClockUtc();
   }
   const bool animating = s.animating != 0;
   int period = kSlowTickMs;
@@ -106,7 +126,7 @@ void StepTime(int direction, SettingsState& state, ChartState& chart, SettingsHo
               TimeHost& host) {
   Settings& s = state.settings;
   SaveUndo(state, settingsHost);
-  if (s.manualTime == 0) SetStoredTime(s, host.SystemLocalTime());
+  if (s.manualTime == 0) SetStoredTime(s, SiteClockTime(s, host));
   const double days = (direction < 0 ? -1.0 : 1.0) * CurrentStepDays(s);
   DateTime moved;
   if (AdvanceTime(StoredTime(s), days, moved)) {

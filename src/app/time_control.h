@@ -35,7 +35,8 @@ inline constexpr double kClockRefreshSeconds = 59.0;
 // State of the timer kept by the main window between ticks.
 struct TimerState {
   int animationTicks = 0;
-  DateTime lastTickTime{};  // system local time at the end of the last tick
+  DateTime lastTickTime{};  // the system clock (UTC) at the end of the last tick
+  bool clockRefused = false;  // the system clock was outside the accepted years
   // A centre request of the Identify Object window, served by the next tick.
   bool centrePending = false;
   double centreRaHours = 0;
@@ -46,8 +47,9 @@ struct TimerState {
 class TimeHost {
  public:
   virtual ~TimeHost() = default;
-  // The system clock as local civil time (injected in tests).
-  virtual DateTime SystemLocalTime() = 0;
+  // The system clock, UTC to the minute (injected in tests); the site's local
+  // time follows from it by the place's zone (clock/site_clock.h).
+  virtual DateTime SystemClockUtc() = 0;
   // Draws the chart in `mode` (PaintChart); centreMark: with the target
   // marker at the chart centre.
   virtual void PaintChart(DrawingMode mode, bool centreMark) = 0;
@@ -96,5 +98,9 @@ bool AnimationStep(SettingsState& state, ChartState& chart, TimeHost& host);
 // into 0..24) and declination (degrees, clamped to +-90), each rounded to the
 // nearest code; a value that is not a number gives 0.
 void SetChartCentre(Settings& s, double raHours, double decDeg);
+
+// The system clock as the site's local time (clock/site_clock.h); the stored
+// time when the clock lies outside the years the program accepts.
+DateTime SiteClockTime(const Settings& s, TimeHost& host);
 
 }  // namespace cv

@@ -1,6 +1,9 @@
 // The Moon: low-accuracy method from mean elements, phase angle, semidiameter.
 #include "astro/moon.h"
 
+#include <cmath>
+#include <limits>
+
 #include "astro/astro_math.h"
 #include "astro/epoch_cache.h"
 #include "astro/parallax.h"
@@ -94,5 +97,17 @@ double MoonPhaseAngle(const Instant& instant) {
 }
 
 double MoonSemidiameter(double deltaKm) { return 358472000.0 / deltaKm; }
+
+double MoonMagnitude(double phaseAngle, double moonDistanceKm, double sunDistanceAu) {
+  constexpr double kKmPerAu = 149597870.7;
+  if (!std::isfinite(phaseAngle) || !std::isfinite(moonDistanceKm) || !std::isfinite(sunDistanceAu) ||
+      moonDistanceKm <= 0 || sunDistanceAu <= 0)
+    return std::numeric_limits<double>::quiet_NaN();
+  double elongation = std::fmod(std::fabs(phaseAngle), 360.0);
+  if (elongation > 180.0) elongation = 360.0 - elongation;
+  const double i = 180.0 - elongation;
+  const double d = moonDistanceKm / kKmPerAu;
+  return 0.21 + 5.0 * std::log10(sunDistanceAu * d) + 0.026 * i + 4.0e-9 * i * i * i * i;
+}
 
 }  // namespace cv

@@ -40,4 +40,15 @@ double MoonSemidiameter(double deltaKm);
 // from J2000.0.
 SphericalPosition LunarSeries(double t);
 
+// The Moon's visual magnitude from its phase: V = 0.21 + 5 log10(r D)
+// + 0.026 |i| + 4.0e-9 i^4, with i the phase angle Sun-Moon-Earth in
+// degrees, r the Sun's distance from the Moon and D the Moon's from the
+// Earth, both in AU (Explanatory Supplement to the Astronomical Almanac
+// (1992), section 7.2: the full Moon at mean distance is -12.7). Here i is
+// taken as 180 deg minus the Sun-Moon elongation, with `phaseAngle` the
+// program's A (0 new, 180 full); `moonDistanceKm` from the Earth's centre;
+// `sunDistanceAu` from the Earth (1 when not known). NaN for inputs that
+// are not finite or a distance that is not positive.
+double MoonMagnitude(double phaseAngle, double moonDistanceKm, double sunDistanceAu = 1.0);
+
 }  // namespace cv

@@ -3,6 +3,7 @@
 #include "astro/apparent_place.h"
 #include "astro/orbits.h"
 #include "settings/engine_options.h"
+#include "clock/site_clock.h"
 
 namespace cv {
 
@@ -13,7 +14,7 @@ void BodyPositionCache::MarkAllStale() {
 }
 
 BodyQuery BodyQueryFrom(const Settings& settings, const DateTime& ut) {
-  return BodyQuery{SolarSystemOptionsFrom(settings), ObserverFrom(settings), InstantFromUt(ut)};
+  return BodyQuery{SolarSystemOptionsFrom(settings), SiteObserver(settings), InstantFromUt(ut)};
 }
 
 bool ComputeSunPlace(BodyPlace& out, const BodyQuery& q, const BodyEngine& e) {

@@ -1,6 +1,7 @@
 #include "chart/canvas_chart_window.h"
 
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 
 namespace cv {
 
@@ -9,6 +10,6 @@ CanvasChartWindow::CanvasChartWindow(Canvas& canvas, int width, int height)
 
 PixelRect CanvasChartWindow::ChartRect() { return PixelRect{0, 0, width_, height_}; }
 
-DateTime CanvasChartWindow::SystemLocalTime() { return SystemDateTime(); }
+DateTime CanvasChartWindow::SystemClockUtc() { return SystemUniversalTime(); }
 
 }  // namespace cv

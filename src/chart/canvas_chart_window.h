@@ -13,7 +13,7 @@ class CanvasChartWindow final : public ChartWindow {
   CanvasChartWindow(Canvas& canvas, int width, int height);
 
   PixelRect ChartRect() override;
-  DateTime SystemLocalTime() override;
+  DateTime SystemClockUtc() override;
   bool IdentifyWindowOpen() override { return false; }
   void CloseIdentifyWindow() override {}
   void SetWaitCursor(bool) override {}

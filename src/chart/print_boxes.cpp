@@ -182,7 +182,7 @@ PageTitleTexts MakePageTitleTexts(const Settings& s, const DateTime& ut) {
     if (s.locationByCity == 1)
       t.title += s.cityName.Text();
     else
-      t.title += "Longitude: " + FormatAzimuthDm(s.longitude) + " Latitude: " + FormatSignedDm(s.latitude);
+      t.title += "Longitude: " + FormatLongitudeDm(s.longitude) + " Latitude: " + FormatSignedDm(s.latitude);
   } else {
     t.title = s.chartTitle.Text();
   }

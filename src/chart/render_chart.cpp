@@ -5,6 +5,8 @@
 
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
+#include "common/calendar.h"
 #include "chart/layer_bodies.h"
 #include "chart/layer_context.h"
 #include "chart/layer_deepsky.h"
@@ -134,24 +136,30 @@ void StoreSettledView(const SettledView& v, Settings& s) {
   s.fieldSize = v.fieldSize;
 }
 
-DateTime ChartLocalTime(const Settings& s, const DateTime& systemLocal) {
-  if (!s.manualTime) return systemLocal;
-  return DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
+DateTime ChartLocalTime(const Settings& s, const DateTime& systemUtc) {
+  const DateTime stored{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute};
+  if (s.manualTime || !YearInRange(systemUtc.year)) return stored;
+  // A clock outside the accepted years leaves the stored time (the timer says so).
+  const DateTime local = SiteUniversalToLocal(s, systemUtc);
+  return YearInRange(local.year) ? local : stored;
 }
 
-void SetStoredClock(Settings& s, const DateTime& systemLocal) {
-  if (s.manualTime) return;
-  s.timeYear = systemLocal.year;
-  s.timeMonth = systemLocal.month;
-  s.timeDay = systemLocal.day;
-  s.timeHour = systemLocal.hour;
-  s.timeMinute = systemLocal.minute;
+void SetStoredClock(Settings& s, const DateTime& systemUtc) {
+  if (!s.manualTime) {
+    const DateTime local = ChartLocalTime(s, systemUtc);
+    s.timeYear = local.year;
+    s.timeMonth = local.month;
+    s.timeDay = local.day;
+    s.timeHour = local.hour;
+    s.timeMinute = local.minute;
+  }
+  SyncDaylightSaving(s);
 }
 
-void UpdateTimeContext(const Settings& s, ChartState& state, const DateTime& systemLocal,
+void UpdateTimeContext(const Settings& s, ChartState& state, const DateTime& systemUtc,
                        const BodyEngine* engine) {
-  state.localTime = ChartLocalTime(s, systemLocal);
-  state.universalTime = LocalToUniversal(state.localTime, s.timeZone, s.daylightSaving != 0);
+  state.localTime = ChartLocalTime(s, systemUtc);
+  state.universalTime = SiteLocalToUniversal(s, state.localTime);
   state.horizon.MarkStale();
   state.bodies.MarkAllStale();
   if (engine) InvalidateEpochCaches(engine->caches);
@@ -242,7 +250,7 @@ void PaintChart(DrawingMode mode, ChartWindow& window, Settings& s, ChartState& 
   }
   // 2. Time context.
   if ((state.recomputeNeeded && mode != DrawingMode::kRepaint) || state.positionsStale) {
-    const DateTime clock = window.SystemLocalTime();
+    const DateTime clock = window.SystemClockUtc();
     SetStoredClock(s, clock);
     UpdateTimeContext(s, state, clock, engine);
   }

@@ -120,15 +120,17 @@ struct RenderResult {
 };
 
 // The local time a drawing is made for: the stored one, or the clock
-// `systemLocal` when manualTime is clear (the caller stores it first:
-// SetStoredClock).
-DateTime ChartLocalTime(const Settings& settings, const DateTime& systemLocal);
-// Stores the clock as the settings' time when manualTime is clear.
-void SetStoredClock(Settings& settings, const DateTime& systemLocal);
+// `systemUtc` read as the site's local time when manualTime is clear (the
+// caller stores it first: SetStoredClock); a clock outside the accepted years
+// gives the stored time.
+DateTime ChartLocalTime(const Settings& settings, const DateTime& systemUtc);
+// Stores the clock as the settings' time when manualTime is clear, and keeps a
+// listed city's daylightSaving equal to its zone's at the stored time.
+void SetStoredClock(Settings& settings, const DateTime& systemUtc);
 
-// Sets the time context from ChartLocalTime, marks the horizon, zenith,
-// bodies and engine caches stale.
-void UpdateTimeContext(const Settings& settings, ChartState& state, const DateTime& systemLocal,
+// Sets the time context from ChartLocalTime (UT by the site's zone), marks the
+// horizon, zenith, bodies and engine caches stale.
+void UpdateTimeContext(const Settings& settings, ChartState& state, const DateTime& systemUtc,
                        const BodyEngine* engine);
 
 // Sets up the view for `rect` and draws every layer into `canvas` (the caller
@@ -146,7 +148,9 @@ class ChartWindow : public PositionRefreshObserver {
  public:
   // The chart area: left, top, right, bottom.
   virtual PixelRect ChartRect() = 0;
-  virtual DateTime SystemLocalTime() = 0;
+  // The system clock, UTC to the minute (the site's local time follows from
+  // the place's zone).
+  virtual DateTime SystemClockUtc() = 0;
   // The Identify Object window: is it open, close it as its Cancel does.
   virtual bool IdentifyWindowOpen() = 0;
   virtual void CloseIdentifyWindow() = 0;

@@ -5,6 +5,7 @@
 
 #include "astro/apparent_place.h"
 #include "astro/coordinates.h"
+#include "astro/moon.h"
 #include "astro/precession.h"
 #include "astro/time_scales.h"
 #include "catalog/designations.h"
@@ -102,6 +103,12 @@ void DeepSkyTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   if (cls.size() >= 2) t.detail3 += "Class: " + cls;
 }
 
+// The same local time a day later; false beyond the last year.
+bool AdvanceLocalDate(const DateTime& t, DateTime& out) {
+  out = JulianDayToDateTime(DateTimeToJulianDay(t) + 1.0);
+  return out.year <= 9999;
+}
+
 void BodyPosition(const BodyPlace& p, CandidateTexts& t) {
   t.raHours = std::isfinite(p.ra) ? p.ra : 0.0;
   t.decDeg = std::isfinite(p.dec) ? p.dec : 0.0;
@@ -117,6 +124,17 @@ std::string TheoryLine(const IdentifySources& src, int body) {
   return std::string("Theory: ") + PlaceTheory(options, *src.terms, body);
 }
 
+// The equinox of the Sun's, the Moon's and a planet's place: the chart's
+// J2000.0 when precessed to it, else that of the method (the series give
+// places of date; the mean elements are referred to 1990.0, Pluto's 1988.0).
+std::string BodyEquinox(const IdentifySources& src, bool pluto) {
+  const Settings& s = *src.settings;
+  if (s.precessToDisplay != 0) return "J2000.0";
+  const bool series = src.terms != nullptr && UsesHighAccuracy(SolarSystemOptionsFrom(s), *src.terms);
+  if (series) return "of date";
+  return pluto ? "1988.0" : "1990.0";
+}
+
 void PlanetOrOrbitTexts(const IdentifySources& src, const DrawnObject& e, CandidateTexts& t) {
   t.precessAllowed = src.settings->precessToDisplay != 0;
   const int index = e.index;
@@ -125,6 +143,7 @@ void PlanetOrOrbitTexts(const IdentifySources& src, const DrawnObject& e, Candid
     t.caption = t.objectName;
     const BodyPlace p = src.bodies ? src.bodies->planets[index] : BodyPlace{};
     BodyPosition(p, t);
+    t.equinox = BodyEquinox(src, index == static_cast<int>(kPlanetCount) - 1);
     t.magnitude = MagnitudeText(p.magnitude);
     t.detail1 = "Distance: " + Fixed(p.distance, 1) + "AU";
     t.detail2 = "Size: " + Fixed(p.diameter, 1) + "\"  Phase: " + Fixed(p.phase, 2);
@@ -157,6 +176,7 @@ void SunMoonTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
   const bool moon = e.index == 1;
   const BodyPlace p = src.bodies ? (moon ? src.bodies->moon : src.bodies->sun) : BodyPlace{};
   BodyPosition(p, t);
+  t.equinox = BodyEquinox(src, false);
   if (!moon) {
     t.objectName = t.caption = "Sun";
     t.detail1 = "Distance: " + Fixed(p.distance, 2) + "AU  Size: " + Fixed(p.diameter * 60.0, 1) + "'";
@@ -164,6 +184,9 @@ void SunMoonTexts(const IdentifySources& src, const DrawnObject& e, CandidateTex
     return;
   }
   t.objectName = t.caption = "Moon";
+  const double sunAu = src.bodies && src.bodies->sun.valid && src.bodies->sun.distance > 0 ? src.bodies->sun.distance : 1.0;
+  const double v = MoonMagnitude(p.phase, p.distance, sunAu);
+  if (p.valid && std::isfinite(v)) t.magnitude = MagnitudeText(v);
   t.detail1 =
       "Distance: " + Fixed(p.distance, 0) + " km  Size: " + Fixed(p.diameter * 60.0, 1) + "'";
   const double a = std::isfinite(p.phase) ? p.phase : 0.0;
@@ -268,8 +291,14 @@ CandidateTexts IdentifyCandidate(const IdentifySources& src, const DrawnObject& 
   t.more = WholeNumber(remaining) + " more";
   q.raHours = t.raHours;
   q.decDeg = t.decDeg;
-  const RiseSetLines lines =
-      RiseSetLinesOf(st, ObjectRiseSet(st, s.terms, s.caches, s.localTime, q));
+  const RiseSetResult today = ObjectRiseSet(st, s.terms, s.caches, s.localTime, q);
+  RiseSetLines lines = RiseSetLinesOf(st, today);
+  // An evening's Moon: the coming night's rise and set too.
+  DateTime nextDay;
+  const double nowHours = s.localTime.hour + s.localTime.minute / 60.0;
+  if (q.target == RiseSetTarget::kMoon && s.localTime.hour >= 12 &&
+      AdvanceLocalDate(s.localTime, nextDay))
+    lines = MoonEveningLinesOf(st, today, ObjectRiseSet(st, s.terms, s.caches, nextDay, q), nowHours);
   t.riseLine = lines.rise;
   t.setLine = lines.set;
   return t;

@@ -82,6 +82,10 @@ struct CandidateTexts {
   std::string objectName;                 // image name; empty when none
   double raHours = 0, decDeg = 0;         // the position as shown (catalogue epoch)
   bool bodyFormat = false;                // ra/dec shown with seconds (moving bodies)
+  // The equinox of ra/dec: "J2000.0" (catalogues, comets and asteroids, bodies
+  // precessed to the chart), "of date" (bodies by the series), "1990.0"
+  // (bodies by the mean elements of 1990; Pluto's are of 1988.0).
+  std::string equinox = "J2000.0";
   bool precessAllowed = true;
   // Bright stars: the position for the alignment-star commands, and the
   // designation (cut to 25 characters) when a detail was read or failed.

@@ -4,6 +4,7 @@
 
 #include "astro/observer.h"
 #include "settings/engine_options.h"
+#include "clock/site_clock.h"
 #include "text/angle_format.h"
 
 namespace cv {
@@ -12,7 +13,7 @@ RiseSetResult ObjectRiseSet(const Settings& s, const PlanetaryTerms* terms, Epoc
                             const DateTime& localDate, const RiseSetQuestion& q) {
   const bool engine = terms != nullptr && caches != nullptr;
   const RiseSetOptions options = RiseSetOptionsFrom(s);
-  const Observer observer = ObserverFrom(s);
+  const Observer observer = SiteObserver(s);
   RiseSetResult none;
   none.computed = false;
   switch (q.target) {
@@ -57,6 +58,20 @@ RiseSetLines RiseSetLinesOf(const Settings& s, const RiseSetResult& r) {
     case kMoonRisesOnly: lines = {rise, "Moon Does Not Set"}; break;
     default: break;
   }
+  return lines;
+}
+
+RiseSetLines MoonEveningLinesOf(const Settings& s, const RiseSetResult& today,
+                                const RiseSetResult& tomorrow, double nowHours) {
+  RiseSetLines lines = RiseSetLinesOf(s, today);
+  if (!today.computed || !tomorrow.computed) return lines;
+  auto add = [&](std::string& line, const std::optional<double>& event, const std::optional<double>& next) {
+    if (event && *event >= nowHours) return;  // still to come tonight
+    if (!next) return;
+    line += "; next " + ClockTimeText(s, *next) + " tomorrow";
+  };
+  add(lines.rise, today.rise, tomorrow.rise);
+  add(lines.set, today.set, tomorrow.set);
   return lines;
 }
 

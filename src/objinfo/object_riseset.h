@@ -45,6 +45,13 @@ struct RiseSetLines {
 // lines.
 RiseSetLines RiseSetLinesOf(const Settings& settings, const RiseSetResult& result);
 
+// The Moon's lines for an evening (local time from noon on): the day's
+// lines, and after a rise or set that is already past (or does not happen
+// that day), the coming night's one from the next day's result:
+// "Sets at 12:19am; next 01:05am tomorrow". `nowHours`: the local time shown.
+RiseSetLines MoonEveningLinesOf(const Settings& settings, const RiseSetResult& today,
+                                const RiseSetResult& tomorrow, double nowHours);
+
 // Twilight lines: "Begins at" / "Ends at", "Always in Twilight", "Never in
 // Twilight".
 RiseSetLines TwilightLinesOf(const Settings& settings, const RiseSetResult& result);

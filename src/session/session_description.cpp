@@ -7,6 +7,12 @@
 namespace cv {
 
 void ApplyPlace(const PlaceOverride& place, Settings& s) {
+  // A place given here is one entered by hand: its own zone and daylight
+  // saving, not a listed city's.
+  if (place.latitude || place.longitudeWest || place.timeZone || place.daylightSaving) {
+    s.locationByCity = 0;
+    s.daylightSaving = 0;
+  }
   if (place.latitude) s.latitude = *place.latitude;
   if (place.longitudeWest) s.longitude = *place.longitudeWest;
   if (place.timeZone) s.timeZone = *place.timeZone;

@@ -20,7 +20,9 @@ struct PlaceOverride {
   bool HasPosition() const { return latitude.has_value() && longitudeWest.has_value(); }
 };
 
-// Writes the parts given into the settings (daylight saving only switched on).
+// Writes the parts given into the settings (daylight saving only switched on);
+// any part given makes the place one entered by hand (locationByCity and
+// daylightSaving cleared first), so a listed city's zone no longer applies.
 void ApplyPlace(const PlaceOverride& place, Settings& settings);
 
 // What a session is loaded from.

@@ -13,6 +13,7 @@
 #include "astro/time_scales.h"
 #include "catalog/catalog_io.h"
 #include "common/atomic_file.h"
+#include "clock/site_clock.h"
 #include "session/time_steps.h"
 #include "settings/settings_file.h"
 
@@ -47,7 +48,8 @@ bool SkySession::Load(const SessionDescription& d, std::string& error) {
   if (!CheckDataFolder(d.dataFolder, error)) return false;
   ApplyPlace(d.place, s);
   if (d.utc || d.local)
-    SetManualTime(s, d.local ? *d.local : UniversalToLocal(*d.utc, s.timeZone, s.daylightSaving != 0));
+    SetManualTime(s, d.local ? *d.local : SiteUniversalToLocal(s, *d.utc));
+  SyncDaylightSaving(s);
   const std::string& folder = d.dataFolder;
   if (!LoadDrawing(folder, data_.catalogues, error)) return false;
   if (::access(DataFilePath(folder, kSineTableFile).c_str(), R_OK) == 0) LoadSineTable(folder, data_.sines);

@@ -5,6 +5,7 @@
 
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "chart/body_positions.h"
 #include "common/calendar.h"
 #include "settings/engine_options.h"
@@ -522,7 +523,7 @@ DialogValues LoadDialogValues(int command, const Settings& s, const DialogContex
       break;
     case C::kEnterUniversalTime: {
       const DateTime local = s.manualTime == 1 ? StoredLocalTime(s) : ctx.systemLocalTime;
-      v = TimeValues(LocalToUniversal(local, s.timeZone, s.daylightSaving != 0));
+      v = TimeValues(SiteLocalToUniversal(s, local));
       break;
     }
     case C::kEnterTimeStep:
@@ -643,7 +644,7 @@ int StoreDialogValues(int command, const DialogValues& v, Settings& settings, co
     case C::kEnterUniversalTime: {
       DateTime t;
       if (const int failed = CheckTime(v, t)) return failed;
-      if (command == C::kEnterUniversalTime) t = UniversalToLocal(t, s.timeZone, s.daylightSaving != 0);
+      if (command == C::kEnterUniversalTime) t = SiteUniversalToLocal(s, t);
       s.manualTime = 1;
       s.timeYear = t.year;
       s.timeMonth = t.month;

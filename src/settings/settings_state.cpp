@@ -86,6 +86,8 @@ bool FindSettingsFile(SettingsState& state, const std::filesystem::path& current
     return false;
   }
   SetDefaultSettings(state);
+  // A first start shows the sky of now; a settings file keeps its own choice.
+  state.settings.manualTime = 0;
   SaveCommand(state, host);  // shows its own message on failure; start-up goes on
   return true;
 }

@@ -100,7 +100,7 @@ void ResetSettingsFlags(SettingsState& state, SettingsHost& host);
 //               settings file to use instead of CVA.CFG
 //   currentDir  the directory relative names are expanded against
 // Without an argument and without a loadable CVA.CFG, the defaults are
-// installed and saved to CVA.CFG through the Save command (a failure shows its
+// installed, set to follow the system clock, and saved to CVA.CFG through the Save command (a failure shows its
 // message and start-up goes on). With an argument that does not load, the
 // fatal message is shown and false is returned: the program must end.
 bool FindSettingsFile(SettingsState& state, const std::filesystem::path& currentDir,

@@ -120,7 +120,17 @@ std::string FormatTime12(double hours, std::string_view amText, std::string_view
 }
 
 std::string FormatDateYmd(int year, int month, int day) {
-  return TwoDigit(year) + "/" + TwoDigit(month) + "/" + TwoDigit(day);
+  const std::int64_t y = year;
+  const std::string yearText = ZeroFill(IntToText(y < 0 ? -y : y, 4));
+  return (y < 0 ? "-" : "") + yearText + "/" + TwoDigit(month) + "/" + TwoDigit(day);
+}
+
+std::string FormatLongitudeDm(double degreesWest) {
+  const double w = Tame(degreesWest);
+  std::int64_t m = RoundToInt(std::fabs(w) * 60.0);
+  if (m > 10800) m = 10800;
+  const char* side = w > 0 && m != 0 ? " W" : " E";
+  return ThreeDigit(m / 60) + kDegreeSign + TwoDigit(m % 60) + "'" + side;
 }
 
 }  // namespace cv

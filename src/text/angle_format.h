@@ -54,8 +54,14 @@ std::string FormatTime24(double hours);
 std::string FormatTime12(double hours, std::string_view amText = "am",
                          std::string_view pmText = "pm");
 
-// Year, month, day -> "yy/mm/dd", each value 2-digit: (94, 1, 2) -> "94/01/02".
-// Callers pass the year modulo 100 (a negative year keeps its sign).
+// Year, month, day -> "yyyy/mm/dd": the full year in four digits (more when
+// needed), a negative (astronomical) year with its sign: (1994, 1, 2) ->
+// "1994/01/02", (-44, 3, 15) -> "-0044/03/15".
 std::string FormatDateYmd(int year, int month, int day);
+
+// Longitude, degrees WEST positive -> ddd°mm' and the side: 63.5797 ->
+// "063°35' W", -2.3331 -> "002°20' E". Rounded to the arc minute; 0 shows
+// as E, and more than 180° as 180°00'.
+std::string FormatLongitudeDm(double degreesWest);
 
 }  // namespace cv

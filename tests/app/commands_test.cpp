@@ -304,11 +304,11 @@ TEST(Commands, RoutedCommandsNeedTheirSubsystem) {
 
 TEST(Commands, TimeSourceCommands) {
   App app;
-  app.host.clock = {2026, 12, 16, 11, 45};
+  app.host.clock = {2026, 12, 16, 11, 45};  // UTC: 07:45 at Halifax
   app.s().manualTime = 0;
   app.Run(cmd::kSetTimeToSystemTime);
   EXPECT_EQ(app.s().manualTime, 1);
-  EXPECT_EQ(StoredTime(app.s()), app.host.clock);
+  EXPECT_EQ(StoredTime(app.s()), (DateTime{2026, 12, 16, 7, 45}));
   EXPECT_TRUE(app.host.menu.Item(cmd::kEnterLocalTime).checked);
   app.Run(cmd::kUseSystemTime);
   EXPECT_EQ(app.s().manualTime, 0);

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "settings/settings_file.h"
 
 namespace cv::testing {
@@ -27,12 +28,13 @@ class FakeHost : public CommandHost {
   void EnableUndo(bool enabled) override { undoEnabled = enabled; }
   void SettingsRestored() override {}
   // --- TimeHost
-  DateTime SystemLocalTime() override { return clock; }
+  DateTime SystemClockUtc() override { return clock; }
   void PaintChart(DrawingMode mode, bool centreMark) override {
     paints.push_back({mode, centreMark});
-    // The chart stores the clock on a recomputation, as the real drawing does.
+    // The chart stores the clock, read as the site's local time, on a
+    // recomputation, as the real drawing does.
     if (settings && settings->manualTime == 0 && mode != DrawingMode::kRepaint)
-      SetStoredTime(*settings, clock);
+      SetStoredTime(*settings, SiteUniversalToLocal(*settings, clock));
   }
   bool IdentifyWindowOpen() override { return identifyOpen; }
   void DropIdentifyMarker() override { ++markerDrops; }

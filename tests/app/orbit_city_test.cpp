@@ -241,6 +241,35 @@ TEST_F(Files, CityChoiceSetsTheLocationAndUndoRestoresIt) {
   EXPECT_TRUE(app.host.menu.Item(cmd::kByLatLong).checked);
 }
 
+TEST_F(Files, ACityKeepsItsZonesDaylightSavingOrSaysItHasNone) {
+  if (!std::filesystem::exists("/usr/share/zoneinfo/zone.tab")) GTEST_SKIP() << "no zone tables";
+  Write("LOCATION.CVA",
+        "40.7517 73.9942 5.00 USA:New York NY\r\n"
+        "-7.3167 -72.4000 -4.00 US Territory:Diego Garcia\r\n");
+  App app;
+  app.ctx.locationFile = Path("LOCATION.CVA");
+  app.s().manualTime = 1;
+  SetStoredTime(app.s(), {2024, 7, 15, 21, 0});
+  app.s().daylightSaving = 0;
+  app.host.listAnswers.push_back("USA:New York NY");
+  app.Run(cmd::kByCity);
+  EXPECT_EQ(app.s().daylightSaving, 1) << "New York keeps summer time in July";
+  EXPECT_TRUE(app.host.menu.Item(cmd::kDaylightSavings).checked);
+  EXPECT_FALSE(app.host.menu.Item(cmd::kDaylightSavings).enabled) << "the zone decides";
+  EXPECT_TRUE(app.host.errors.empty());
+  // No zone kept UTC+4 there (the list's offset): the fixed offset, no
+  // daylight saving, said once.
+  app.host.listAnswers.push_back("US Territory:Diego Garcia");
+  app.Run(cmd::kByCity);
+  EXPECT_EQ(app.s().daylightSaving, 0);
+  ASSERT_EQ(app.host.errors.size(), 1u);
+  EXPECT_NE(app.host.errors[0].find("UTC+04:00 is used all year, without daylight saving"), std::string::npos)
+      << app.host.errors[0];
+  app.Run(cmd::kDaylightSavings);
+  EXPECT_EQ(app.s().daylightSaving, 0) << "a listed city has no switch";
+  EXPECT_EQ(app.host.beeps, 1);
+}
+
 TEST_F(Files, CityListFailuresChangeNothing) {
   Write("bad.cva", "51.5 zero 0 UK:London\r\n");
   Write("good.cva", "51.5 0.12 0 UK:London\r\n");

@@ -119,17 +119,17 @@ TEST(SingleStep, FromTheSystemClockSwitchesToTheStoredTimeAndUndoes) {
   app.s().manualTime = 0;
   SetStoredTime(app.s(), {2020, 5, 5, 5, 5});
   app.s().timeStepIndex = 7;  // 1 hour
-  app.host.clock = {2024, 3, 1, 21, 30};
+  app.host.clock = {2024, 3, 1, 21, 30};  // UTC: 17:30 Atlantic Standard Time at Halifax
   const Settings before = app.s();
   app.Run(cmd::kForwardOneStep);
-  EXPECT_EQ(StoredTime(app.s()), (DateTime{2024, 3, 1, 22, 30}));
+  EXPECT_EQ(StoredTime(app.s()), (DateTime{2024, 3, 1, 18, 30}));
   EXPECT_EQ(app.s().manualTime, 1);
   EXPECT_TRUE(app.host.menu.Item(cmd::kEnterLocalTime).checked);
   EXPECT_TRUE(app.state.settingsChanged);
   app.Run(cmd::kUndo);
   // Back on the system clock, which the redraw after Undo stores again.
   Settings expected = before;
-  SetStoredTime(expected, app.host.clock);
+  SetStoredTime(expected, DateTime{2024, 3, 1, 17, 30});
   EXPECT_EQ(app.s(), expected);
   EXPECT_TRUE(app.host.menu.Item(cmd::kUseSystemTime).checked);
 }
@@ -209,7 +209,7 @@ TEST(ClockTimer, RefreshesOncePerMinuteOnTheSystemClockOnly) {
   App app;
   app.s().manualTime = 0;
   app.host.clock = {2024, 3, 1, 21, 30};
-  SetStoredTime(app.s(), app.host.clock);
+  SetStoredTime(app.s(), DateTime{2024, 3, 1, 17, 30});  // the clock at Halifax
   auto clockPaints = [&] {
     int n = 0;
     for (const auto& p : app.host.paints) n += p.mode == DrawingMode::kClockUpdate;
@@ -235,6 +235,23 @@ TEST(ClockTimer, RefreshesOncePerMinuteOnTheSystemClockOnly) {
   stored.host.clock.year = 2030;
   OnTimer(stored.state, stored.chart, stored.timer, stored.host, stored.host);
   EXPECT_TRUE(stored.host.paints.empty()) << "the stored time does not follow the clock";
+}
+
+TEST(ClockTimer, AClockOutsideTheYearsIsSaidOnceAndTheStoredTimeKept) {
+  for (const std::int16_t year : {std::int16_t{10000}, std::int16_t{-4800}}) {
+    App app;
+    app.s().manualTime = 0;
+    SetStoredTime(app.s(), {2024, 3, 1, 17, 30});
+    app.host.clock = {year, 6, 1, 12, 0};
+    OnTimer(app.state, app.chart, app.timer, app.host, app.host);
+    OnTimer(app.state, app.chart, app.timer, app.host, app.host);
+    ASSERT_EQ(app.host.errors.size(), 1u) << year;
+    EXPECT_NE(app.host.errors[0].find("outside the years -4713..9999"), std::string::npos)
+        << app.host.errors[0];
+    EXPECT_EQ(app.s().manualTime, 1);
+    EXPECT_EQ(StoredTime(app.s()), (DateTime{2024, 3, 1, 17, 30}));
+    EXPECT_TRUE(app.host.paints.empty());
+  }
 }
 
 TEST(Timer, TickOrderPeriodAndCentreRequest) {
@@ -284,12 +301,12 @@ TEST(Timer, CentreRequestsAreKeptInRange) {
 TEST(AnimationCommands, StartTakesTheClockAndStopKeepsTheTime) {
   App app;
   app.s().manualTime = 0;
-  app.host.clock = {2025, 8, 12, 23, 15};
+  app.host.clock = {2025, 8, 12, 23, 15};  // UTC: 20:15 Atlantic Daylight Time at Halifax
   app.timer.animationTicks = 17;
   app.Run(cmd::kStart);
   EXPECT_EQ(app.s().animating, 1);
   EXPECT_EQ(app.s().manualTime, 1);
-  EXPECT_EQ(StoredTime(app.s()), app.host.clock);
+  EXPECT_EQ(StoredTime(app.s()), (DateTime{2025, 8, 12, 20, 15}));
   EXPECT_EQ(app.timer.animationTicks, 0);
   EXPECT_FALSE(app.host.menu.Item(cmd::kStart).enabled);
   EXPECT_TRUE(app.host.paints.empty()) << "the first step comes with the timer";

@@ -113,9 +113,9 @@ TEST(MainWindow, StartsWithTheChartAndThePanel) {
   EXPECT_GT(p.window->Chart().table.count, 0);  // Orion's stars of the fixture
   EXPECT_EQ(p.window->windowTitle().toStdString(),
             "Caelvista - [" + LowerCaseText((p.folder.Path() / "CVA.CFG").string()) + "]");
-  // Default centre 5.5 h, 0 degrees.
-  EXPECT_EQ(p.Field(7), "05:30.0");
-  EXPECT_EQ(p.Field(8), "+00\u00B000'");
+  // Default centre 5.5 h, 0 degrees, in the catalogues' equinox.
+  EXPECT_EQ(p.Field(7), "05:30.0 J2000");
+  EXPECT_EQ(p.Field(8), "+00\u00B000' J2000");
   for (int id : {178, 179, 180, 181, 182, 197, 194, 195})
     EXPECT_NE(p.window->Client()->findChild<QPushButton*>(QString::number(id)), nullptr) << id;
   EXPECT_TRUE(p.window->Client()->findChild<QPushButton*>(QStringLiteral("178"))->isChecked());
@@ -463,13 +463,15 @@ TEST(MainWindow, LowMemoryWarnsOncePerFall) {
 
 TEST(MainWindow, TimerFollowsTheInjectedClock) {
   Program p;
+  // The clock gives UTC; the default place, Halifax, keeps Atlantic Standard
+  // Time in March before the change: 17:15.
   p.window->SetClock([] { return DateTime{2024, 3, 1, 21, 15}; });
   p.S().manualTime = 0;
   p.S().clock24h = 1;
   p.window->Tick();
   p.window->Tick();
-  EXPECT_EQ(p.Field(3), "24/03/01");
-  EXPECT_EQ(p.Field(4), "21:15");
+  EXPECT_EQ(p.Field(3), "2024/03/01");
+  EXPECT_EQ(p.Field(4), "17:15");
   EXPECT_EQ(p.window->TimerInterval(), 250);
 
   // Animation at the fastest speed: each tick one step of the step table.
@@ -489,7 +491,7 @@ TEST(MainWindow, TimerFollowsTheInjectedClock) {
   p.window->Tick();
   EXPECT_EQ(p.window->TimerInterval(), 100);
   EXPECT_EQ(p.S().timeDay, 3);
-  EXPECT_EQ(p.Field(3), "24/03/03");
+  EXPECT_EQ(p.Field(3), "2024/03/03");
 }
 
 TEST(MainWindow, RedSchemeSwitchesThePaletteAndBack) {

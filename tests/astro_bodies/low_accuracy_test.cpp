@@ -303,3 +303,27 @@ TEST(LowAccuracyBodies, AnyDateOrObserverIsSafe) {
 }
 
 }  // namespace
+
+namespace cv {
+namespace {
+
+// The Moon's magnitude against published figures: the full Moon at mean
+// distance (384400 km) is -12.74 (Allen, Astrophysical Quantities, 4th ed.,
+// table 12.10); at the quarters (i = 90 deg) the phase law adds
+// 0.026 x 90 + 4e-9 x 90^4 = 2.60 mag (hand calculation), so -10.14; at
+// perigee (356500 km) the full Moon is 5 log10(384400/356500) = 0.16 mag
+// brighter.
+TEST(MoonMagnitude, FromThePhaseAngleAndDistances) {
+  struct Case {
+    double phaseAngle, distanceKm, sunAu, expected;
+  };
+  const Case cases[] = {{180.0, 384400.0, 1.0, -12.74}, {90.0, 384400.0, 1.0, -10.14},
+                        {270.0, 384400.0, 1.0, -10.14}, {180.0, 356500.0, 1.0, -12.90}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(MoonMagnitude(c.phaseAngle, c.distanceKm, c.sunAu), c.expected, 0.01) << c.phaseAngle;
+  EXPECT_TRUE(std::isnan(MoonMagnitude(NAN, 384400.0)));
+  EXPECT_TRUE(std::isnan(MoonMagnitude(90.0, 0.0)));
+}
+
+}  // namespace
+}  // namespace cv

@@ -21,7 +21,7 @@ class FakeWindow : public ChartWindow {
   RecordingCanvas canvas;
 
   PixelRect ChartRect() override { return rect; }
-  DateTime SystemLocalTime() override { return DateTime{2024, 5, 6, 7, 8}; }
+  DateTime SystemClockUtc() override { return DateTime{2024, 5, 6, 7, 8}; }
   bool IdentifyWindowOpen() override { return identifyOpen; }
   void CloseIdentifyWindow() override {
     ++identifyClosed;
@@ -64,7 +64,7 @@ TEST(PaintChart, RedrawRendersAndRepaintOnlyCopies) {
   EXPECT_TRUE(p.state->chartValid);
   EXPECT_FALSE(p.state->recomputeNeeded);
   EXPECT_EQ(p.settings.fieldSize, 180);  // clamped and stored
-  EXPECT_EQ(p.settings.timeHour, 7);     // the system clock was read
+  EXPECT_EQ(p.settings.timeHour, 4);     // the system clock (07:08 UTC) read at Halifax, ADT
   EXPECT_TRUE(p.window.markerAtCentre);
   EXPECT_TRUE(p.window.status.drawn);
   EXPECT_DOUBLE_EQ(p.window.status.shownField, 180);

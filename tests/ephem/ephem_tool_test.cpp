@@ -260,6 +260,30 @@ TEST_F(EphemTool, PlaceFromTheSettingsFileUnlessGiven) {
       << "20:00 in Perth is after sunset";
 }
 
+// Without --utc and --local the settings file's own time: Halifax at 21:00
+// local on 15 July 2024 is Atlantic Daylight Time, 00:00 UTC the next day.
+TEST_F(EphemTool, TheSettingsFilesOwnTimeWhenNoneIsGiven) {
+  Settings halifax = DefaultSettings();  // the city Halifax, on its stored time
+  halifax.manualTime = 1;
+  halifax.timeYear = 2024, halifax.timeMonth = 7, halifax.timeDay = 15;
+  halifax.timeHour = 21, halifax.timeMinute = 0;
+  halifax.daylightSaving = 0;  // as an older file may hold it: the zone decides
+  ASSERT_TRUE(SaveSettings((dir_ / "halifax.cfg").string(), halifax));
+  const ToolRun stored = RunTool("--settings " + (dir_ / "halifax.cfg").string(), dir_);
+  ASSERT_EQ(stored.exitCode, 0) << stored.err;
+  const nlohmann::json j = nlohmann::json::parse(stored.out);
+  EXPECT_EQ(j["local"], "2024-07-15T21:00");
+  if (std::filesystem::exists("/usr/share/zoneinfo/America/Halifax")) {
+    EXPECT_EQ(j["utc"], "2024-07-16T00:00");
+  }
+  // A file that follows the clock: the instant is now, whatever it is.
+  halifax.manualTime = 0;
+  ASSERT_TRUE(SaveSettings((dir_ / "clock.cfg").string(), halifax));
+  const ToolRun now = RunTool("--settings " + (dir_ / "clock.cfg").string(), dir_);
+  ASSERT_EQ(now.exitCode, 0) << now.err;
+  EXPECT_NE(nlohmann::json::parse(now.out)["utc"], "2024-07-16T00:00");
+}
+
 TEST_F(EphemTool, ErrorsGiveOneLineAndTheirExitStatus) {
   const std::string place = " --lat 10 --lon-west 20";
   const struct {
@@ -270,7 +294,7 @@ TEST_F(EphemTool, ErrorsGiveOneLineAndTheirExitStatus) {
       {"--utc 2024-13-01T00:00" + place, 2, "--utc 2024-13-01T00:00: month must be within 1..12"},
       {"--utc 2023-02-29T00:00" + place, 2, "February 2023 has 28 days"},
       {"--utc 2024-01-01" + place, 2, "wants YYYY-MM-DDTHH:MM"},
-      {"--lat 10 --lon-west 20", 2, "give the instant with --utc or --local"},
+      {"--lat 10 --lon-west 20", 2, "give the instant with --utc or --local, or a --settings file"},
       {"--utc 2024-01-01T00:00 --lat 10", 2, "give the place with --lat and --lon-west"},
       {"--utc 2024-01-01T00:00 --lat abc --lon-west 20", 2, "--lat abc: not a number"},
       {"--utc 2024-01-01T00:00 --lat nan --lon-west 20", 2, "--lat nan: not a number"},

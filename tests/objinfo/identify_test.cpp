@@ -263,11 +263,13 @@ TEST_F(IdentifyTexts, PlanetsOrbitEntriesSunAndMoon) {
   bodies.moon.distance = 384400;
   bodies.moon.diameter = 0.5183;
   bodies.moon.phase = 90;  // 90 / 360 of 29.53059 days = 7.38 days
+  bodies.moon.valid = true;
   t = Texts(kDrawnSunMoon, 1);
   EXPECT_EQ(t.caption, "Moon");
   EXPECT_EQ(t.detail1, "Distance: 384400 km  Size: 31.1'");
   EXPECT_EQ(t.detail2, "Age: 7.4 days  (First Quarter)");
-  EXPECT_EQ(t.magnitude, "n/a");
+  // The quarter Moon at mean distance: -12.74 + 2.60 (phase angle 90 deg).
+  EXPECT_EQ(t.magnitude, "-10.1");
   EXPECT_FALSE(t.riseLine.empty());  // the Moon's own routine needs no series
 }
 
@@ -381,6 +383,29 @@ TEST(RiseSetLines, StatusesAndClockForms) {
   EXPECT_EQ(TwilightLinesOf(s, twilight).rise, "Never in Twilight");
   twilight.computed = false;
   EXPECT_EQ(TwilightLinesOf(s, twilight).rise, "");
+}
+
+// At 10 pm the day's moonrise (9:06 pm) and moonset (12:19 am) are both
+// past: the lines add the coming night's (9:54 pm and 1:05 am tomorrow). A
+// rise still to come tonight stands alone; a day without a set takes the next.
+TEST(RiseSetLines, AnEveningMoonShowsTheComingNight) {
+  Settings s = DefaultSettings();
+  s.clock24h = 0;
+  RiseSetResult today, tomorrow;
+  today.status = tomorrow.status = 0;
+  today.rise = 21.1;
+  today.set = 19.0 / 60.0;
+  tomorrow.rise = 21.9;
+  tomorrow.set = 65.0 / 60.0;
+  RiseSetLines l = MoonEveningLinesOf(s, today, tomorrow, 22.0);
+  EXPECT_EQ(l.rise, "Rises at 09:06pm; next 09:54pm tomorrow");
+  EXPECT_EQ(l.set, "Sets at 12:19am; next 01:05am tomorrow");
+  l = MoonEveningLinesOf(s, today, tomorrow, 20.5);
+  EXPECT_EQ(l.rise, "Rises at 09:06pm");
+  today.status = 3;  // the Moon does not rise that day
+  today.rise.reset();
+  l = MoonEveningLinesOf(s, today, tomorrow, 20.5);
+  EXPECT_EQ(l.rise, "Moon Does Not Rise; next 09:54pm tomorrow");
 }
 
 }  // namespace

@@ -130,8 +130,14 @@ TEST(IdentifyWindow, BodiesSunMoonAndPlanet) {
     EXPECT_TRUE(Text(*w, 10).startsWith(c.detailStart)) << Text(*w, 10).toStdString();
     EXPECT_EQ(Text(*w, 5).size(), 8) << "hh:mm:ss " << Text(*w, 5).toStdString();
     EXPECT_FALSE(Button(*w, 13)->isEnabled());  // "Precess To Sky Display" is off
-    if (c.kind == kDrawnSunMoon) {
+    if (c.kind == kDrawnSunMoon && c.index == 0) {
       EXPECT_EQ(Text(*w, 7), "n/a");
+    }
+    if (c.kind == kDrawnSunMoon && c.index == 1) {
+      // Between the new Moon's faintest (about -3) and the full Moon's -12.9.
+      const double v = Text(*w, 7).toDouble();
+      EXPECT_LT(v, -2.0) << Text(*w, 7).toStdString();
+      EXPECT_GT(v, -13.0) << Text(*w, 7).toStdString();
     }
     if (c.kind == kDrawnSunMoon && c.index == 1) {
       EXPECT_TRUE(Text(*w, 11).startsWith("Age: ")) << Text(*w, 11).toStdString();

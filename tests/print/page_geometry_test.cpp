@@ -284,7 +284,7 @@ TEST(PageTitle, TextsOfTheTitleBox) {
   s.latitude = 44.6;
   s.clock24h = 1;
   t = MakePageTitleTexts(s, ut);
-  EXPECT_EQ(t.title, "\"Caelvista\" from Longitude: 063\xB0" "36' Latitude: +44\xB0" "36'");
+  EXPECT_EQ(t.title, "\"Caelvista\" from Longitude: 063\xB0" "36' W Latitude: +44\xB0" "36'");
   EXPECT_EQ(t.local, "LMT: 1994/01/02 at 21:15");
   s.chartStandardTitle = 0;
   s.chartTitle.Set("M45 finder");

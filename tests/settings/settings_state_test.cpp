@@ -53,10 +53,17 @@ class SettingsStartup : public testing::ScratchDir {
   FakeHost host;
 };
 
+// A first start follows the system clock; everything else is the defaults.
+Settings FirstStartSettings() {
+  Settings s = DefaultSettings();
+  s.manualTime = 0;
+  return s;
+}
+
 TEST_F(SettingsStartup, NoArgumentAndNoFileWritesDefaults) {
   ASSERT_TRUE(Start({}));
-  EXPECT_EQ(state.settings, DefaultSettings());
-  EXPECT_EQ(ReadBytes(Path("CVA.CFG")), ImageBytes(EncodeSettings(DefaultSettings())));
+  EXPECT_EQ(state.settings, FirstStartSettings());
+  EXPECT_EQ(ReadBytes(Path("CVA.CFG")), ImageBytes(EncodeSettings(FirstStartSettings())));
   EXPECT_EQ(state.settingsPath, Path("CVA.CFG"));
   EXPECT_FALSE(state.settingsChanged);
   EXPECT_TRUE(host.errors.empty());
@@ -75,7 +82,7 @@ TEST_F(SettingsStartup, IncompatibleDefaultFileIsReplacedByDefaults) {
   WriteBytes(Path("CVA.CFG"), {1, 2, 3});
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(ReadBytes(Path("CVA.CFG")).size(), kSettingsSize);
-  EXPECT_EQ(state.settings, DefaultSettings());
+  EXPECT_EQ(state.settings, FirstStartSettings());
 }
 
 TEST_F(SettingsStartup, MissingArgumentFileIsFatal) {
@@ -101,7 +108,7 @@ TEST_F(SettingsStartup, ArgumentFileIsLoadedByRelativeName) {
 TEST_F(SettingsStartup, DefaultsThatCannotBeSavedShowTheDiskMessageAndGoOn) {
   std::filesystem::create_directory(Path("CVA.CFG"));  // a folder where the file should go
   ASSERT_TRUE(Start({}));
-  EXPECT_EQ(state.settings, DefaultSettings());
+  EXPECT_EQ(state.settings, FirstStartSettings());
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0], "Configuration file could not\r\nbe saved due to a disk error!");
 }

@@ -80,11 +80,24 @@ TEST(AngleFormat, Time12TakesTheStringTableSuffixes) {
   EXPECT_EQ(FormatTime12(9.25, " vorm.", " nachm."), "09:15 vorm.");
 }
 
-TEST(AngleFormat, DateYmd) {
-  EXPECT_EQ(FormatDateYmd(94, 1, 2), "94/01/02");
-  EXPECT_EQ(FormatDateYmd(0, 12, 31), "00/12/31");
-  EXPECT_EQ(FormatDateYmd(-5, 3, 4), "-5/03/04");  // negative year keeps its sign
-  EXPECT_EQ(FormatDateYmd(1994, 1, 1), "1994/01/01");  // wider values take more room
+TEST(AngleFormat, DatesShowTheWholeYear) {
+  EXPECT_EQ(FormatDateYmd(1994, 1, 2), "1994/01/02");
+  EXPECT_EQ(FormatDateYmd(2026, 12, 16), "2026/12/16");  // not 26/12/16
+  EXPECT_EQ(FormatDateYmd(0, 12, 31), "0000/12/31");
+  EXPECT_EQ(FormatDateYmd(-44, 3, 15), "-0044/03/15");
+  EXPECT_EQ(FormatDateYmd(-4713, 1, 1), "-4713/01/01");
+  EXPECT_EQ(FormatDateYmd(9999, 12, 31), "9999/12/31");
+}
+
+TEST(AngleFormat, LongitudesSayEastOrWest) {
+  // Halifax 63°34'47" W; Paris 2°20' E; the arc-minute rounding carries.
+  EXPECT_EQ(FormatLongitudeDm(63.5797), "063\xB0" "35' W");
+  EXPECT_EQ(FormatLongitudeDm(-2.3331), "002\xB0" "20' E");
+  EXPECT_EQ(FormatLongitudeDm(-151.2831), "151\xB0" "17' E");
+  EXPECT_EQ(FormatLongitudeDm(0.0), "000\xB0" "00' E");
+  EXPECT_EQ(FormatLongitudeDm(0.004), "000\xB0" "00' E");
+  EXPECT_EQ(FormatLongitudeDm(179.9999), "180\xB0" "00' W");
+  EXPECT_EQ(FormatLongitudeDm(1e300), "180\xB0" "00' W");
 }
 
 // Any double, however absurd, yields a short text without undefined

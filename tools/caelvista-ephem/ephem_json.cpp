@@ -13,6 +13,8 @@
 #include "astro/riseset.h"
 #include "astro/time_scales.h"
 #include "chart/body_positions.h"
+#include "clock/site_clock.h"
+#include "common/calendar.h"
 #include "common/instant_place.h"
 #include "places/orbit_file.h"
 #include "settings/engine_options.h"
@@ -97,7 +99,8 @@ void DefineEphemOptions(tool::Cli& cli, EphemRequest& r) {
   cli.AddFlag("--no-refraction", "altitudes without refraction", r.noRefraction);
   cli.AddCheck([&r] {
     if (r.high && r.low) return std::string("give --high or --low, not both");
-    if (!r.instant.time) return std::string("give the instant with --utc or --local");
+    if (!r.instant.time && r.settingsPath.empty())
+      return std::string("give the instant with --utc or --local, or a --settings file");
     if (r.settingsPath.empty() && !r.place.HasPosition())
       return std::string("give the place with --lat and --lon-west, or a --settings file");
     return std::string();
@@ -105,7 +108,10 @@ void DefineEphemOptions(tool::Cli& cli, EphemRequest& r) {
   cli.AddNote(
       "Prints one JSON object: the Sun, Moon, planets and enabled orbit entries, and the day's\n"
       "rise, set and twilight times in local clock hours. Options not given come from the\n"
-      "settings file (default: the program's defaults).");
+      "settings file (default: the program's defaults); without --utc and --local, the\n"
+      "settings file's own time: its stored time, or the clock now when it follows the\n"
+      "system clock. A place chosen from the city list keeps its time zone and daylight\n"
+      "saving; --lat, --lon-west, --tz or --dst make it a place entered by hand.");
   cli.AddExample("caelvista-ephem --utc 2024-03-01T18:00 --lat 45 --lon-west -7 --tz -1 --data data");
 }
 
@@ -138,11 +144,11 @@ bool EphemSettings(const EphemRequest& r, Settings& s, std::string& error) {
 
 std::string EphemJson(const Settings& s, const PlanetaryTerms& terms, const DateTime& ut,
                       const std::optional<EphemStar>& star) {
-  const Observer observer = ObserverFrom(s);
+  const Observer observer = SiteObserver(s);
   const SolarSystemOptions options = SolarSystemOptionsFrom(s);
   const RiseSetOptions riseSet = RiseSetOptionsFrom(s);
   const Instant instant = InstantFromUt(ut);
-  const DateTime local = UniversalToLocal(ut, observer.timeZone, observer.daylightSaving);
+  const DateTime local = SiteUniversalToLocal(s, ut);
   EpochCaches caches;
   InvalidateEpochCaches(caches);
 
@@ -240,8 +246,25 @@ bool RunEphem(const EphemRequest& r, std::string& json, std::string& error) {
   std::string refused;
   if (!LoadPreciseSeries(*terms, r.dataDir, refused) && !refused.empty())
     std::fprintf(stderr, "caelvista-ephem: %s; the shorter series are used\n", refused.c_str());
-  const DateTime given = r.instant.time.value_or(DateTime{});
-  const DateTime ut = r.instant.isLocal ? LocalToUniversal(given, s.timeZone, s.daylightSaving != 0) : given;
+  DateTime ut;
+  if (r.instant.time)
+    ut = r.instant.isLocal ? SiteLocalToUniversal(s, *r.instant.time) : *r.instant.time;
+  else if (s.manualTime != 0)
+    ut = SiteLocalToUniversal(s, DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute});
+  else
+    ut = SystemUniversalTime();
+  if (!YearInRange(ut.year)) {
+    error = ClockOutOfRangeText(ut);
+    return false;
+  }
+  // The observer's daylight saving is the zone's at that instant.
+  const DateTime local = SiteUniversalToLocal(s, ut);
+  s.timeYear = local.year;
+  s.timeMonth = local.month;
+  s.timeDay = local.day;
+  s.timeHour = local.hour;
+  s.timeMinute = local.minute;
+  SyncDaylightSaving(s);
   json = EphemJson(s, *terms, ut, r.star);
   return true;
 }

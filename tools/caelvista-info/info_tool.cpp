@@ -10,6 +10,7 @@
 #include "catalog/designations.h"
 #include "catalog/detail_catalogs.h"
 #include "catalog/name_list.h"
+#include "clock/site_clock.h"
 #include "common/instant_place.h"
 #include "objinfo/database_search.h"
 #include "objinfo/identify.h"
@@ -85,9 +86,10 @@ std::unique_ptr<SearchIndex> MakeIndex(SkySession& session, const std::string& d
 // it); false when it has none.
 bool PlaceMoving(SkySession& session, const SearchObject& o, BodyPlace& place) {
   const Settings& s = session.S();
-  const DateTime local = s.manualTime ? DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute}
-                                      : SystemDateTime();
-  const BodyQuery q = BodyQueryFrom(s, LocalToUniversal(local, s.timeZone, s.daylightSaving != 0));
+  const DateTime ut = s.manualTime
+                         ? SiteLocalToUniversal(s, DateTime{s.timeYear, s.timeMonth, s.timeDay, s.timeHour, s.timeMinute})
+                         : SystemUniversalTime();
+  const BodyQuery q = BodyQueryFrom(s, ut);
   const BodyEngine& engine = session.Engine();
   switch (o.kind) {
     case SearchObjectKind::kSun: return ComputeSunPlace(place, q, engine);
@@ -269,6 +271,7 @@ int RunIdentify(const InfoOptions& o, std::string& out, std::string& error) {
                       {"designation", Shown(t.designation)},
                       {"ra", Shown(t.ra)},
                       {"dec", Shown(t.dec)},
+                      {"equinox", t.equinox},
                       {"azimuth", Shown(t.azimuth)},
                       {"altitude", Shown(t.altitude)},
                       {"magnitude", Shown(t.magnitude)},

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "astro/epoch_cache.h"
+#include "clock/site_clock.h"
+#include "session/time_steps.h"
 #include "session/session_description.h"
 #include "settings/engine_options.h"
 #include "astro/riseset.h"
@@ -307,19 +309,24 @@ PlanOutput RunPlan(const PlanRequest& req) {
     orbits.insert(orbits.end(), more.begin(), more.end());
   }
 
+  DateTime ut;
+  if (req.instant.time)
+    ut = req.instant.isLocal ? SiteLocalToUniversal(s, *req.instant.time) : *req.instant.time;
+  else
+    ut = SystemUniversalTime();
+  // The site's clock at that instant: a listed city's zone gives the offset
+  // and daylight saving of the date planned.
+  SetStoredTime(s, SiteUniversalToLocal(s, ut));
+  SyncDaylightSaving(s);
+
   PlanReport report;
   report.sky.terms = terms.get();
   report.sky.options = SolarSystemOptionsFrom(s);
   report.sky.options.highAccuracy = true;  // the series when loaded
-  report.sky.observer = ObserverFrom(s);
+  report.sky.observer = SiteObserver(s);
   report.sky.refraction = s.refraction != 0;
   const Observer& o = report.sky.observer;
 
-  DateTime ut;
-  if (req.instant.time)
-    ut = req.instant.isLocal ? LocalToUniversal(*req.instant.time, o.timeZone, o.daylightSaving) : *req.instant.time;
-  else
-    ut = LocalToUniversal(SystemDateTime(), o.timeZone, o.daylightSaving);
   report.nowJd = DateTimeToJulianDay(ut);
   // The night of the local date; before local noon, the night that is ending.
   double localJd = report.nowJd - (o.timeZone - (o.daylightSaving ? 1.0 : 0.0)) / 24.0;

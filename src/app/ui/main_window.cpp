@@ -29,6 +29,7 @@
 #include "app/list_select.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
+#include "clock/site_clock.h"
 #include "chart/chart_view.h"
 #include "chart/modern_chart.h"
 #include "chart/projection.h"
@@ -49,6 +50,11 @@
 #include "text/angle_format.h"
 
 namespace cv {
+
+// The chart centre is held in the catalogues' frame: its RA and Dec in the
+// panel say so.
+constexpr const char* kCentreEquinox = " J2000";
+
 namespace {
 double NormalizeHoursForCentre(double h) { return h - 24.0 * std::floor(h / 24.0); }
 }  // namespace
@@ -349,7 +355,7 @@ MainWindow::MainWindow(const AppResources& resources, SkySession& session, Progr
   if (QApplication::windowIcon().isNull()) setWindowIcon(QIcon(QStringLiteral(":/resources/caelvista.xpm")));
   identifyHost_ = std::make_unique<MainIdentifyHost>(*this);
   freeMemory_ = [] { return ReadFreeMemoryKb(); };
-  clock_ = [] { return SystemDateTime(); };
+  clock_ = [] { return SystemUniversalTime(); };
   context_ = std::make_unique<CommandContext>(CommandContext{settings_, *chart_, timerState_});
   context_->engine = &session_.Engine();
   context_->planetaryTermsPresent = session_.PlanetaryTermsPresent();
@@ -359,7 +365,9 @@ MainWindow::MainWindow(const AppResources& resources, SkySession& session, Progr
   // Panel metrics from the system font.
   const QFontMetrics fm(font());
   geometry_.lineHeight = fm.height() + 3;
-  geometry_.panelWidth = 17 * fm.averageCharWidth();
+  // 25 average characters: room for four-digit years, longitudes with E/W and
+  // the centre's equinox.
+  geometry_.panelWidth = 25 * fm.averageCharWidth();
   geometry_.smallScreen = data_.smallScreen;
 
   telescope_ = std::make_unique<TelescopeController>(settings_.settings, static_cast<TelescopeChart&>(*this));
@@ -517,7 +525,7 @@ void MainWindow::BuildPanel() {
     l->setProperty("row", row);
     labels_.push_back(l);
   }
-  const char* initial[] = {"", "+00\xB0" "00'", "000\xB0" "00'", "00/00/00", "00:00", "00/00/00", "00:00",
+  const char* initial[] = {"", "+00\xB0" "00'", "000\xB0" "00' W", "0000/00/00", "00:00", "0000/00/00", "00:00",
                            "00:00.0", "+00\xB0" "00'", "000\xB0" "00'", "+00\xB0" "00'", "00.0", "00.0"};
   for (int row = 1; row <= 12; ++row) {
     auto* f = new QLabel(QString::fromLatin1(initial[row]), client_);
@@ -630,7 +638,7 @@ PixelRect MainWindow::ChartRect() {
   return PixelRect{geometry_.panelWidth, 0, cw - (vbar_ ? vbar_->width() : 0), ch - (hbar_ ? hbar_->height() : 0)};
 }
 
-DateTime MainWindow::SystemLocalTime() { return clock_(); }
+DateTime MainWindow::SystemClockUtc() { return clock_(); }
 
 void MainWindow::SetWaitCursor(bool busy) {
   if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -669,12 +677,12 @@ void MainWindow::ShowStatus(const ChartStatus& s) {
     const double hours = t.hour + t.minute / 60.0;
     return clock24 ? FormatTime24(hours) : FormatTime12(hours, Text(text_id::kAm), Text(text_id::kPm));
   };
-  fields_[3]->setText(FromLatin1(FormatDateYmd(s.local.year % 100, s.local.month, s.local.day)));
+  fields_[3]->setText(FromLatin1(FormatDateYmd(s.local.year, s.local.month, s.local.day)));
   fields_[4]->setText(FromLatin1(time(s.local, st.clock24h == 1)));
-  fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year % 100, s.universal.month, s.universal.day)));
+  fields_[5]->setText(FromLatin1(FormatDateYmd(s.universal.year, s.universal.month, s.universal.day)));
   fields_[6]->setText(FromLatin1(time(s.universal, true)));
-  fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
-  fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
+  fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0) + kCentreEquinox));
+  fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0) + kCentreEquinox));
   fields_[9]->setText(FromLatin1(FormatAzimuthDm(s.centreAz)));
   fields_[10]->setText(FromLatin1(FormatSignedDm(s.centreAlt)));
   if (s.drawn) {
@@ -698,7 +706,7 @@ void MainWindow::RefreshLocationFields() {
   const Settings& s = settings_.settings;
   location_->setText(s.locationByCity ? FromLatin1(s.cityName.Text()) : FromUtf8(Text(text_id::kByLatLong)));
   fields_[1]->setText(FromLatin1(FormatSignedDm(s.latitude)));
-  fields_[2]->setText(FromLatin1(FormatAzimuthDm(s.longitude)));
+  fields_[2]->setText(FromLatin1(FormatLongitudeDm(s.longitude)));
 }
 
 void MainWindow::ShowStepText(std::string_view text) {
@@ -766,7 +774,7 @@ bool MainWindow::SubsystemAvailable(Subsystem s) {
 }
 
 bool MainWindow::RunSubsystemCommand(Subsystem s, int commandId) {
-  const DialogContext context{clock_(), chart_->universalTime, 1};
+  const DialogContext context{SiteClockTime(settings_.settings, *this), chart_->universalTime, 1};
   switch (s) {
     case Subsystem::kSettingsDialogs:
     case Subsystem::kImageViewer:
@@ -838,13 +846,13 @@ ObservingListHost MainWindow::ObservingHost() {
     sky.terms = session_.Data().terms.get();
     sky.options = SolarSystemOptionsFrom(settings_.settings);
     sky.options.highAccuracy = true;  // the series when loaded
-    sky.observer = ObserverFrom(settings_.settings);
+    sky.observer = SiteObserver(settings_.settings);
     sky.refraction = settings_.settings.refraction != 0;
     return sky;
   };
   host.localNow = [this] {
     const Settings& s = settings_.settings;
-    return UniversalToLocal(chart_->universalTime, s.timeZone, s.daylightSaving != 0);
+    return SiteUniversalToLocal(s, chart_->universalTime);
   };
   host.centre = [this](double raHours, double decDeg) {
     CentreChart(static_cast<std::uint16_t>(std::lround(NormalizeHoursForCentre(raHours) * 2730.0) % 65520),
@@ -900,7 +908,7 @@ bool MainWindow::EditOrbitEntry(int entryNumber, OrbitEntry& entry) {
   if (entryNumber < 1 || entryNumber > static_cast<int>(kOrbitCount)) return false;
   auto copy = std::make_unique<Settings>(settings_.settings);
   copy->orbits[entryNumber - 1] = entry;
-  SettingsDialog dialog(cmd::kDefineOrbits, *copy, DialogContext{clock_(), chart_->universalTime, entryNumber},
+  SettingsDialog dialog(cmd::kDefineOrbits, *copy, DialogContext{SiteClockTime(settings_.settings, *this), chart_->universalTime, entryNumber},
                         this);
   if (dialog.exec() != QDialog::Accepted) return false;
   entry = dialog.Result().orbits[entryNumber - 1];
@@ -1335,8 +1343,8 @@ void MainWindow::ScrollAction(bool horizontal, int code) {
     if (code <= 4) {
       RedrawChart();
     } else {
-      fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0)));
-      fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0)));
+      fields_[7]->setText(FromLatin1(FormatRaHm(s.centreRa / 2730.0) + kCentreEquinox));
+      fields_[8]->setText(FromLatin1(FormatSignedDm(s.centreDec / 364.0) + kCentreEquinox));
     }
     return;
   }

@@ -155,7 +155,7 @@ class MainWindow final : public QMainWindow, public ChartWindow, public CommandH
 
   // ChartWindow.
   PixelRect ChartRect() override;
-  DateTime SystemLocalTime() override;
+  DateTime SystemClockUtc() override;
   bool IdentifyWindowOpen() override;
   void CloseIdentifyWindow() override;
   // The Identify Object window open now (null when none).

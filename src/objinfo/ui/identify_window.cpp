@@ -33,7 +33,11 @@ IdentifyWindow::IdentifyWindow(IdentifyHost& host, std::vector<int> candidates, 
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* grid = new QGridLayout(this);
   auto label = [this](int id, const char* caption, QGridLayout* g, int row, int col) {
-    if (caption != nullptr) g->addWidget(new QLabel(caption, this), row, col);
+    if (caption != nullptr) {
+      auto* c = new QLabel(caption, this);
+      c->setObjectName(QStringLiteral("caption%1").arg(id));
+      g->addWidget(c, row, col);
+    }
     auto* l = new QLabel(this);
     l->setObjectName(QString::number(id));
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -138,6 +142,7 @@ void IdentifyWindow::ShowCandidate() {
   SetText(4, texts_.designation);
   SetText(5, texts_.ra);
   SetText(8, texts_.dec);
+  ShowEquinox(texts_.equinox);
   SetText(6, texts_.azimuth);
   SetText(9, texts_.altitude);
   SetText(7, texts_.magnitude);
@@ -209,6 +214,12 @@ void IdentifyWindow::PrecessShown() {
   PrecessToDate(precessedRa_, precessedDec_, host_.Sources().universalTime);
   SetText(5, RaText(precessedRa_, texts_.bodyFormat));
   SetText(8, DecText(precessedDec_, texts_.bodyFormat));
+  ShowEquinox("of date");
+}
+
+void IdentifyWindow::ShowEquinox(const std::string& equinox) {
+  if (auto* c = findChild<QLabel*>(QStringLiteral("caption5"))) c->setText(Ui("RA (" + equinox + "):"));
+  if (auto* c = findChild<QLabel*>(QStringLiteral("caption8"))) c->setText(Ui("Dec (" + equinox + "):"));
 }
 
 void IdentifyWindow::ShowImageOfObject() {

@@ -72,6 +72,8 @@ class IdentifyWindow : public QDialog {
   void Next();
   void Quit();
   void PrecessShown();
+  // The captions of the RA and Dec fields name the equinox shown.
+  void ShowEquinox(const std::string& equinox);
   void ShowImageOfObject();
   void Centre();
   void CentreScope();
