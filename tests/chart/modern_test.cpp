@@ -22,6 +22,7 @@
 #include "chart/modern_sky_data.h"
 #include "chart/render_chart.h"
 #include "chart/sky_projection.h"
+#include "chart/trails.h"
 #include "settings/chart_look.h"
 #include "settings/settings_file.h"
 
@@ -517,6 +518,63 @@ TEST(ModernDeepSkyShapes, GalaxyOutlinesLieAlongTheirPositionAngle) {
   EXPECT_NE(damaged.notes.find("position angles left out"), std::string::npos);
   for (const DeepSkyShape& shape : damaged.data.deepSkyShape) EXPECT_TRUE(std::isnan(shape.pa));
   std::filesystem::remove_all(dir);
+}
+
+// Mercury, Venus and Mars drawn large enough show their phase: the lit part
+// lies on the side toward the Sun (the Sun due west: to the right of a
+// north-up chart, to the left when east is on the right) and covers the lit
+// fraction of the disc. Outer planets stay full discs.
+TEST(ModernBodies, InnerPlanetsShowTheirPhaseTowardTheSun) {
+  const auto draw = [](std::size_t planet, double litFraction, bool flipped, double& litShare, double& litOffset) {
+    Settings s = DefaultSettings();
+    s.centreRa = static_cast<std::uint16_t>(fixture::RaH(10, 0, 0));
+    s.centreDec = static_cast<std::int16_t>(fixture::DecD(1, 10, 0, 0));
+    s.fieldSize = 2;
+    s.lineHorizon = 0;
+    s.showStars = 0;
+    s.showDeepSky = 0;
+    s.showLabels = 0;
+    s.flipHorizontal = flipped ? 1 : 0;
+    BodyPositionCache bodies;
+    bodies.sun = BodyPlace{9.0, 10.0, 1.0, 0.53, 0, -26.7, 0, false, true, false};  // an hour of RA west
+    BodyPlace& b = bodies.planets[planet];
+    b = BodyPlace{10.0, 10.0, 0.3, 240.0, litFraction, -4.0, 0, false, true, false};  // 240" across
+    const MagnitudeLimits limits;
+    const ChartCatalogues cats;
+    const TrailHistory trails;
+    const DateTime ut{2024, 1, 1, 0, 0};
+    SmoothImage image(400, 400);
+    SmoothRaster canvas(image);
+    ModernSky sky;
+    DrawnObjectTable table;
+    DrawModernChart(canvas, PixelRect{0, 0, 400, 400}, ModernFrame{s, limits, cats, bodies, trails, ut}, sky, table);
+    // The disc: 240" at 200 pixels a degree is 13.3 pixels across.
+    double lit = 0, disc = 0, sumX = 0;
+    for (int y = 185; y < 215; ++y)
+      for (int x = 185; x < 215; ++x) {
+        const std::uint32_t p = image.At(x, y);
+        const int level = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+        if (level > 30) disc += 1;
+        if (level > 120) {
+          lit += 1;
+          sumX += x + 0.5 - 200;
+        }
+      }
+    litShare = lit / std::max(disc, 1.0);
+    litOffset = lit > 0 ? sumX / lit : 0;
+  };
+  double share = 0, offset = 0;
+  draw(1, 0.25, false, share, offset);  // Venus, a quarter lit
+  EXPECT_GT(offset, 2.0);
+  EXPECT_NEAR(share, 0.25, 0.12);
+  draw(1, 0.25, true, share, offset);
+  EXPECT_LT(offset, -2.0);
+  draw(2, 0.75, false, share, offset);  // Mars, gibbous
+  EXPECT_GT(offset, 0.5);
+  EXPECT_NEAR(share, 0.75, 0.12);
+  draw(3, 0.25, false, share, offset);  // Jupiter: always a whole disc
+  EXPECT_NEAR(offset, 0.0, 0.5);
+  EXPECT_GT(share, 0.8);  // the soft edge is part of the disc, not lit
 }
 
 // Any settings record draws in the modern look, on any size, without a crash.
