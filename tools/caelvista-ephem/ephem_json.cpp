@@ -16,6 +16,7 @@
 #include "clock/site_clock.h"
 #include "common/calendar.h"
 #include "common/instant_place.h"
+#include "session/time_steps.h"
 #include "places/orbit_file.h"
 #include "settings/engine_options.h"
 #include "settings/settings_file.h"
@@ -258,12 +259,7 @@ bool RunEphem(const EphemRequest& r, std::string& json, std::string& error) {
     return false;
   }
   // The observer's daylight saving is the zone's at that instant.
-  const DateTime local = SiteUniversalToLocal(s, ut);
-  s.timeYear = local.year;
-  s.timeMonth = local.month;
-  s.timeDay = local.day;
-  s.timeHour = local.hour;
-  s.timeMinute = local.minute;
+  SetStoredTime(s, SiteUniversalToLocal(s, ut));
   SyncDaylightSaving(s);
   json = EphemJson(s, *terms, ut, r.star);
   return true;
