@@ -1,6 +1,7 @@
 #include "canvas/smooth_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "canvas/chart_font.h"
@@ -30,8 +31,11 @@ SmoothRaster::SmoothRaster(std::uint32_t* pixels, int w, int h, int stride, doub
   cellPages_ = ZeroedPages(static_cast<std::size_t>(width_ + 2) * height_ * sizeof(float));
   cells_ = static_cast<float*>(cellPages_.Data());
   if (cells_ == nullptr) width_ = height_ = 0;  // nothing can be drawn
+  UseWholeArea();
   rowMin_.assign(height_, width_ + 2);
   rowMax_.assign(height_, -1);
+  wordsPerRow_ = ((width_ + 2 + 63) / 64 + 63) / 64;
+  touched_.assign(static_cast<std::size_t>(wordsPerRow_) * height_, 0);
 }
 
 SmoothRaster::SmoothRaster(SmoothImage& image, double ratio)
@@ -106,7 +110,6 @@ void SmoothRaster::AddEdge(double x0, double y0, double x1, double y1) {
   const double dxdy = (x1 - x0) / (y1 - y0);
   const int rowStart = std::max(clipTop_, static_cast<int>(std::floor(y0)));
   const int rowEnd = std::min(clipBottom_, static_cast<int>(std::ceil(y1)));
-  const int stride = width_ + 2;
   for (int row = rowStart; row < rowEnd; ++row) {
     const double top = std::max<double>(row, y0), bottom = std::min<double>(row + 1, y1);
     if (bottom <= top) continue;
@@ -118,67 +121,154 @@ void SmoothRaster::AddEdge(double x0, double y0, double x1, double y1) {
     const double lo = std::min(xa, xb), hi = std::max(xa, xb);
     const int i0 = static_cast<int>(std::floor(lo));
     const int i1 = static_cast<int>(std::ceil(hi));
-    float* cells = cells_ + static_cast<std::ptrdiff_t>(row) * stride;
+    // The row's cells, indexed by column less the area's first column.
+    float* cells = CellRow(row);
+    const int o = cellX0_;
+    // The composite that follows blends these pixels: ask for their memory
+    // now, so that a thin line does not wait for it row after row.
+    __builtin_prefetch(pixels_ + static_cast<std::ptrdiff_t>(row) * stride_ + std::min(i0, width_ - 1), 1);
     rowMin_[row] = std::min(rowMin_[row], i0);
     rowFirst_ = std::min(rowFirst_, row);
     rowLast_ = std::max(rowLast_, row);
     if (i1 <= i0 + 1) {
       // Within one column: the part right of the edge's mean x is covered.
+      MarkCells(row, i0, i0 + 1);
       const double xm = 0.5 * (xa + xb) - i0;
-      cells[i0] += static_cast<float>(d * (1.0 - xm));
-      cells[i0 + 1] += static_cast<float>(d * xm);
+      cells[i0 - o] += static_cast<float>(d * (1.0 - xm));
+      cells[i0 + 1 - o] += static_cast<float>(d * xm);
       rowMax_[row] = std::max(rowMax_[row], i0 + 1);
       continue;
     }
     // Across several columns: the swept area grows linearly along x.
+    MarkCells(row, i0, i1);
     const double s = 1.0 / (hi - lo);
     const double f0 = lo - i0;
     const double a0 = 0.5 * s * (1.0 - f0) * (1.0 - f0);
     const double f1 = hi - i1 + 1.0;
     const double am = 0.5 * s * f1 * f1;
-    cells[i0] += static_cast<float>(d * a0);
+    cells[i0 - o] += static_cast<float>(d * a0);
     if (i1 == i0 + 2) {
-      cells[i0 + 1] += static_cast<float>(d * (1.0 - a0 - am));
+      cells[i0 + 1 - o] += static_cast<float>(d * (1.0 - a0 - am));
     } else {
       const double a1 = s * (1.5 - f0);
-      cells[i0 + 1] += static_cast<float>(d * (a1 - a0));
-      for (int i = i0 + 2; i < i1 - 1; ++i) cells[i] += static_cast<float>(d * s);
+      cells[i0 + 1 - o] += static_cast<float>(d * (a1 - a0));
+      for (int i = i0 + 2; i < i1 - 1; ++i) cells[i - o] += static_cast<float>(d * s);
       const double a2 = a1 + (i1 - i0 - 3) * s;
-      cells[i1 - 1] += static_cast<float>(d * (1.0 - a2 - am));
+      cells[i1 - 1 - o] += static_cast<float>(d * (1.0 - a2 - am));
     }
-    cells[i1] += static_cast<float>(d * am);
+    cells[i1 - o] += static_cast<float>(d * am);
     rowMax_[row] = std::max(rowMax_[row], i1);
   }
 }
 
-// Blends the accumulated coverage and clears the touched cells.
+// The cells of the rows [top, bottom) between columns [left, right] go into
+// the small area when they fit: a small shape then works in memory the cache
+// holds, not spread over the rows of the whole image.
+void SmoothRaster::UseAreaFor(double minX, double minY, double maxX, double maxY) {
+  UseWholeArea();
+  if (!(minX <= maxX) || !(minY <= maxY)) return;
+  const int left = static_cast<int>(std::floor(std::clamp(minX, 0.0, static_cast<double>(width_))));
+  const int right = static_cast<int>(std::ceil(std::clamp(maxX, 0.0, static_cast<double>(width_)))) + 1;
+  const int top = std::max(clipTop_, static_cast<int>(std::floor(std::max(minY, -1.0))));
+  const int bottom = std::min(clipBottom_, static_cast<int>(std::ceil(std::min(maxY, static_cast<double>(height_)))));
+  if (bottom <= top) return;
+  const std::size_t cells = static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top);
+  if (cells > kSmallAreaCells) return;
+  if (smallArea_.empty()) smallArea_.assign(kSmallAreaCells, 0.0f);
+  cellBase_ = smallArea_.data();
+  cellX0_ = left;
+  cellY0_ = top;
+  cellStride_ = right - left + 1;
+}
+
+void SmoothRaster::UseWholeArea() {
+  cellBase_ = cells_;
+  cellX0_ = 0;
+  cellY0_ = 0;
+  cellStride_ = width_ + 2;
+}
+
+// Notes the blocks of 64 cells holding cells [first, last] of a row as
+// touched by an edge.
+void SmoothRaster::MarkCells(int row, int first, int last) {
+  std::uint64_t* bits = touched_.data() + static_cast<std::ptrdiff_t>(row) * wordsPerRow_;
+  for (int block = first >> 6; block <= last >> 6; ++block) bits[block >> 6] |= std::uint64_t{1} << (block & 63);
+}
+
+namespace {
+
+// Blends `rgb` at a / 256 over the pixels [x0, x1) of one row.
+inline void BlendSpan(std::uint32_t* row, int x0, int x1, std::uint32_t rgb, int a) {
+  if (x0 >= x1 || a <= 0) return;
+  if (a >= 256) {
+    std::fill(row + x0, row + x1, rgb);
+    return;
+  }
+  const std::uint32_t rbS = (rgb & 0xFF00FFu) * static_cast<std::uint32_t>(a);
+  const std::uint32_t gS = (rgb & 0xFF00u) * static_cast<std::uint32_t>(a);
+  const std::uint32_t keep = 256u - static_cast<std::uint32_t>(a);
+  for (int x = x0; x < x1; ++x) {
+    const std::uint32_t dst = row[x];
+    const std::uint32_t rb = ((dst & 0xFF00FFu) * keep + rbS) >> 8 & 0xFF00FFu;
+    const std::uint32_t g = ((dst & 0xFF00u) * keep + gS) >> 8 & 0xFF00u;
+    row[x] = 0xFF000000u | rb | g;
+  }
+}
+
+}  // namespace
+
+// Blends the accumulated coverage and clears the touched cells. Between two
+// cells an edge touched the coverage stays the same, so such a run is blended
+// as one span; blocks of cells no edge touched are not read at all.
 void SmoothRaster::Composite(std::uint32_t rgb, double alpha) {
   const double a = std::clamp(alpha, 0.0, 1.0) * 256.0;
-  const int stride = width_ + 2;
   for (int row = rowFirst_; row <= rowLast_; ++row) {
     if (rowMax_[row] < 0) continue;
-    float* cells = cells_ + static_cast<std::ptrdiff_t>(row) * stride;
-    double sum = 0;
+    float* cells = CellRow(row);
+    const int o = cellX0_;
+    std::uint32_t* pixels = pixels_ + static_cast<std::ptrdiff_t>(row) * stride_;
+    std::uint64_t* bits = touched_.data() + static_cast<std::ptrdiff_t>(row) * wordsPerRow_;
     const int first = std::max(rowMin_[row], 0), last = std::min(rowMax_[row], width_ + 1);
-    for (int i = first; i <= last; ++i) {
-      sum += cells[i];
-      cells[i] = 0.0f;
-      if (i < clipLeft_ || i >= clipRight_) continue;
-      const double cover = std::min(std::fabs(sum), 1.0);
-      const int unit = static_cast<int>(cover * a + 0.5);
-      if (unit > 0) Blend(i, row, rgb, unit);
+    double sum = 0;
+    int runStart = -1, runUnit = 0;
+    for (int w = 0; w < wordsPerRow_; ++w) {
+      std::uint64_t b = bits[w];
+      bits[w] = 0;
+      while (b != 0) {
+        const int block = (w << 6) + std::countr_zero(b);
+        b &= b - 1;
+        const int end = std::min((block << 6) + 63, last);
+        for (int i = std::max(block << 6, first); i <= end; ++i) {
+          if (cells[i - o] == 0.0f) continue;
+          if (runUnit > 0) BlendSpan(pixels, std::max(runStart, clipLeft_), std::min(i, clipRight_), rgb, runUnit);
+          sum += cells[i - o];
+          cells[i - o] = 0.0f;
+          runStart = i;
+          runUnit = static_cast<int>(std::min(std::fabs(sum), 1.0) * a + 0.5);
+        }
+      }
     }
+    if (runUnit > 0) BlendSpan(pixels, std::max(runStart, clipLeft_), std::min(last + 1, clipRight_), rgb, runUnit);
     rowMin_[row] = width_ + 2;
     rowMax_[row] = -1;
   }
   rowFirst_ = height_;
   rowLast_ = -1;
+  UseWholeArea();
 }
 
 void SmoothRaster::FillDevicePolygon(const PointF* p, std::size_t n, std::uint32_t rgb, double alpha) {
   if (n < 3 || height_ == 0 || width_ == 0) return;
   rowFirst_ = height_;
   rowLast_ = -1;
+  double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (std::size_t i = 1; i < n; ++i) {
+    minX = std::min(minX, p[i].x);
+    maxX = std::max(maxX, p[i].x);
+    minY = std::min(minY, p[i].y);
+    maxY = std::max(maxY, p[i].y);
+  }
+  UseAreaFor(minX, minY, maxX, maxY);
   for (std::size_t i = 0; i < n; ++i) {
     const PointF& a = p[i];
     const PointF& b = p[(i + 1) % n];

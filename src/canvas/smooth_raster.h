@@ -80,6 +80,11 @@ class SmoothRaster final : public SmoothCanvas, public Canvas {
 
  private:
   void Blend(int x, int y, std::uint32_t rgb, int alpha256);
+  void MarkCells(int row, int first, int last);
+  void UseAreaFor(double minX, double minY, double maxX, double maxY);
+  void UseWholeArea();
+  // The cells of a row, from the area's first column on.
+  float* CellRow(int row) const { return cellBase_ + static_cast<std::ptrdiff_t>(row - cellY0_) * cellStride_; }
   void AddEdge(double x0, double y0, double x1, double y1);
   void Composite(std::uint32_t rgb, double alpha);
   void FillDevicePolygon(const PointF* points, std::size_t n, std::uint32_t rgb, double alpha);
@@ -95,6 +100,16 @@ class SmoothRaster final : public SmoothCanvas, public Canvas {
   ZeroedPages cellPages_;
   float* cells_ = nullptr;
   std::vector<int> rowMin_, rowMax_;
+  // Where the cells of the shape being filled are: the whole image's area,
+  // or the small area when the shape's box fits in it (kept zero between
+  // shapes like the whole one).
+  static constexpr std::size_t kSmallAreaCells = std::size_t{1} << 15;
+  std::vector<float> smallArea_;
+  float* cellBase_ = nullptr;
+  int cellX0_ = 0, cellY0_ = 0, cellStride_ = 0;
+  // One bit per block of 64 cells an edge touched since the last composite.
+  std::vector<std::uint64_t> touched_;
+  int wordsPerRow_ = 0;
   int rowFirst_ = 0, rowLast_ = -1;
   Pen pen_;
   Brush brush_;

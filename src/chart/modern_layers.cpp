@@ -123,10 +123,12 @@ void DrawDeepSkySymbol(ModernContext& c, std::uint8_t category, double x, double
   }
 }
 
-void MoonShape(ModernContext& c, double x, double y, double r, double phaseDegrees, double sunAngle, double alpha) {
+// A body lit from one side: a dark disc and its lit part, the bright limb
+// toward `sunAngle` (radians on the chart, y up), the terminator an ellipse
+// from the phase angle A (degrees; 0 new, 180 full).
+void PhaseShape(ModernContext& c, double x, double y, double r, double phaseDegrees, double sunAngle, Colour dark,
+                Colour lit, double alpha) {
   SmoothCanvas& k = c.canvas;
-  const Colour dark = c.scheme == 1 ? MakeColour(200, 200, 200) : c.Tone(MakeColour(45, 45, 52));
-  const Colour lit = c.scheme == 1 ? MakeColour(60, 60, 60) : c.Tone(MakeColour(240, 236, 220));
   k.FillDisc(x, y, r, dark, 0.95 * alpha);
   const double a = std::isfinite(phaseDegrees) ? phaseDegrees * kDegree : 0.0;
   const double e = -std::cos(a);  // -1 new .. +1 full: the terminator's half-width over r
@@ -144,6 +146,12 @@ void MoonShape(ModernContext& c, double x, double y, double r, double phaseDegre
     put(-e * r * std::cos(t), r * std::sin(t));
   }
   k.FillPolygon(shape, lit, alpha);
+}
+
+void MoonShape(ModernContext& c, double x, double y, double r, double phaseDegrees, double sunAngle, double alpha) {
+  const Colour dark = c.scheme == 1 ? MakeColour(200, 200, 200) : c.Tone(MakeColour(45, 45, 52));
+  const Colour lit = c.scheme == 1 ? MakeColour(60, 60, 60) : c.Tone(MakeColour(240, 236, 220));
+  PhaseShape(c, x, y, r, phaseDegrees, sunAngle, dark, lit, alpha);
 }
 
 }  // namespace
@@ -317,7 +325,18 @@ void DrawModernBodies(ModernContext& c, const BodyPositionCache& bodies, bool te
     const double trueR = std::isfinite(b.diameter) ? b.diameter / 7200.0 * LocalScale(c, p) : 0;
     r = std::max({trueR, StarDiscOf(mag, c.limits.effectiveStarLimit).radius, 2.5});
     const Colour colour = c.scheme == 1 ? kBlack : c.Tone(kPlanetColours[k]);
-    c.canvas.FillDisc(x, y, r, colour, c.Dim(p));
+    // Mercury, Venus and Mars show their phase once their disc is drawn at
+    // its true size and large enough to see it: the lit fraction k gives
+    // the phase angle by cos i = 2k - 1.
+    if (k < 3 && trueR >= 3 && trueR >= r && std::isfinite(b.phase) && bodies.sun.valid) {
+      const double lit = std::clamp(b.phase, 0.0, 1.0);
+      const double phaseDegrees = std::acos(1.0 - 2.0 * lit) / kDegree;  // 180 full, 0 new
+      const double sunAngle = ChartDirection(c.view, p, OfHoursDegrees(bodies.sun.ra, bodies.sun.dec));
+      const Colour dark = c.scheme == 1 ? MakeColour(200, 200, 200) : c.Tone(MakeColour(40, 40, 46));
+      PhaseShape(c, x, y, r, phaseDegrees, sunAngle, dark, colour, c.Dim(p));
+    } else {
+      c.canvas.FillDisc(x, y, r, colour, c.Dim(p));
+    }
     c.table.Add(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(k), kDrawnBody);
     c.symbols.push_back({x, y, r + 1, mag});
     if (label && s.planetLabel[k]) ask(x, y, r, mag, kKeyBody, static_cast<int>(k), kPlanetNames[k], "body");

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "catalog/sao_zones.h"
+#include "catalog/deep_sky_shapes.h"
 #include "catalog/detail_records.h"
 
 namespace cv {
@@ -236,6 +237,31 @@ void LoadModernSkyData(const std::string& dir, std::span<const BrightStarRecord>
     }
   }
   if (dsoCount == 0) notes += "deep-sky sizes left out: no " + std::string(kDeepSkyDetailFile) + "\n";
+  // Axes and position angles, where the data folder has them: record for
+  // record beside the detail catalogue. Without the file the shapes come
+  // from the size texts alone, without an angle.
+  const std::string shapePath = Join(dir, kDeepSkyShapeFile);
+  if (IsFile(shapePath)) {
+    const MappedFile file(shapePath);
+    std::vector<DeepSkyShapeRecord> shapes;
+    if (!DecodeDeepSkyShapes({file.Data(), file.Size()}, shapes) || shapes.empty() ||
+        (dsoCount > 0 && shapes.size() != dsoCount)) {
+      notes += "deep-sky position angles left out: " + std::string(kDeepSkyShapeFile) + " does not match " +
+               kDeepSkyDetailFile + "\n";
+    } else {
+      if (data.deepSkyShape.size() < shapes.size()) data.deepSkyShape.resize(shapes.size());
+      for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const DeepSkyShapeRecord& s = shapes[i];
+        DeepSkyShape& shape = data.deepSkyShape[i];
+        if (s.majorArcmin > 0) {
+          shape.major = static_cast<float>(s.majorArcmin);
+          // One axis known: round, as a size text of one figure reads.
+          shape.minor = static_cast<float>(s.minorArcmin > 0 ? std::min(s.minorArcmin, s.majorArcmin) : s.majorArcmin);
+        }
+        if (std::isfinite(s.positionAngle) && shape.major > 0) shape.pa = static_cast<float>(s.positionAngle);
+      }
+    }
+  }
   // The star each name label stands at: the brightest within 0.2 degree.
   for (std::size_t k = 0; k < kStarNameLabelCount; ++k) {
     const std::size_t li = kStarNameLabelFirst + k;

@@ -192,6 +192,8 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
     if (engine) RefreshBodyPositions(state.bodies, s, *engine, ut);
     if (observer) observer->ComputingPositions(false);
   }
+  // The view this drawing settles on, whichever look draws it.
+  r.settled = SettledView{s.centreRa, s.centreDec, s.centreAz, s.centreAlt, s.fieldSize};
   if (DrawsModern(state, canvas)) {
     const ModernFrame frame{s, r.limits, cats, state.bodies, state.trails, ut, state.recomputeNeeded, termsPresent};
     DrawModernChart(*canvas.Smooth(), rect, frame, *state.modern, state.table);
@@ -232,7 +234,6 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
   DrawTelescopeFieldMarks(c);
   // Trail point of the step just drawn.
   RecordTrailHistory(state.trails, s, state.bodies, termsPresent, ut);
-  r.settled = SettledView{s.centreRa, s.centreDec, s.centreAz, s.centreAlt, s.fieldSize};
   return r;
 }
 

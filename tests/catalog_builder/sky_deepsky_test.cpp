@@ -9,6 +9,7 @@
 
 #include "catalog/catalog_load.h"
 #include "catalog/catalog_records.h"
+#include "catalog/deep_sky_shapes.h"
 #include "catalog/detail_records.h"
 #include "catalog_builder/sqlite_fixture.h"
 #include "catalog_builder/star_test_files.h"
@@ -52,7 +53,10 @@ std::string FixtureSql() {
          Row(8, 51.0, 31.0, "NULL", "NGC 31", "", "NGC0031", "3.0", "1.0") +
          Row(255, 60.0, 40.0, "3.0", "NGC 40", "", "NGC0040", "NULL", "NULL") +
          Row(3, 30.0, 10.0, "6.0", "NGC 11", "", "NGC0011", "NULL", "NULL") +
-         Row(3, 80.0, -69.0, "9.0", "NGC 2000", "", "NGC2000", "2.0", "2.0");
+         Row(3, 80.0, -69.0, "9.0", "NGC 2000", "", "NGC2000", "2.0", "2.0") +
+         // Position angles as OpenNGC gives them.
+         "UPDATE cat SET position_angle = 35 WHERE name = 'M 31';"
+         "UPDATE cat SET position_angle = 126 WHERE name = 'NGC 5866';";
 }
 
 CloudOutlines SquareLmc() {
@@ -146,6 +150,21 @@ TEST_F(DeepSkyFixture, WrittenFilesLoadWithTheProgramsReaders) {
   EXPECT_EQ(d.name.Text(), "M 31");
   EXPECT_EQ(d.typeCode.Text(), "GALXY");
   EXPECT_EQ(records.back(), (cv::DeepSkyRecord{0, 0, 200, 0}));
+  // The shapes, record for record: axes to a tenth of an arcminute, the
+  // angle where the source has one, nothing known for the padding.
+  std::vector<cv::DeepSkyShapeRecord> shapes;
+  ASSERT_TRUE(cv::DecodeDeepSkyShapes(ReadBytes(dir.File("SHAPES.CVA")), shapes));
+  ASSERT_EQ(shapes.size(), cv::kDeepSkyCount);
+  EXPECT_DOUBLE_EQ(shapes[1].majorArcmin, 177.8);  // M 31
+  EXPECT_DOUBLE_EQ(shapes[1].minorArcmin, 69.7);
+  EXPECT_DOUBLE_EQ(shapes[1].positionAngle, 35.0);
+  EXPECT_DOUBLE_EQ(shapes[3].positionAngle, 126.0);  // M 102 = NGC 5866
+  EXPECT_DOUBLE_EQ(shapes[3].majorArcmin, 6.3);
+  EXPECT_DOUBLE_EQ(shapes[4].majorArcmin, 12.0);     // NGC 10: one axis, no angle
+  EXPECT_DOUBLE_EQ(shapes[4].minorArcmin, 0.0);
+  EXPECT_TRUE(std::isnan(shapes[4].positionAngle));
+  EXPECT_DOUBLE_EQ(shapes.back().majorArcmin, 0.0);
+  EXPECT_TRUE(std::isnan(shapes.back().positionAngle));
 }
 
 TEST(DeepSkySource, MissingOrMalformedDatabaseFails) {

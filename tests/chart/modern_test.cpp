@@ -12,13 +12,17 @@
 #include <fstream>
 #include <random>
 
+#include "canvas/recording_canvas.h"
 #include "canvas/smooth_raster.h"
+#include "catalog/deep_sky_shapes.h"
+#include "chart/canvas_chart_window.h"
 #include "chart/chart_fixture.h"
 #include "chart/label_placement.h"
 #include "chart/modern_chart.h"
 #include "chart/modern_sky_data.h"
 #include "chart/render_chart.h"
 #include "chart/sky_projection.h"
+#include "chart/trails.h"
 #include "settings/chart_look.h"
 #include "settings/settings_file.h"
 
@@ -347,6 +351,230 @@ TEST_F(ModernFixture, DrawnLabelsNeverOverlap) {
   for (std::size_t i = 0; i < labels.size(); ++i)
     for (std::size_t j = i + 1; j < labels.size(); ++j)
       EXPECT_FALSE(labels[i].box.Overlaps(labels[j].box)) << labels[i].text << " / " << labels[j].text;
+}
+
+// A drawing hands back the view it settled on, which the window keeps in its
+// settings for the next drawing. The modern look settles on the same view as
+// the classic one (centre, a view locked on azimuth and altitude moved along,
+// the field clamped), and a chart painted again, as after an animation step
+// or a repaint, shows the same sky.
+TEST_F(ModernFixture, KeepsTheViewItSettledOnForTheNextDrawing) {
+  const BodyEngine engine = sky_->Engine();
+  struct Case {
+    const char* what;
+    int lockMode;
+    double field;
+  };
+  for (const Case& k : {Case{"plain", 0, 30.0}, Case{"field below the smallest", 0, 0.5},
+                        Case{"locked on azimuth and altitude", 1, 40.0}}) {
+    Settings s = DefaultSettings();
+    s.centreRa = static_cast<std::uint16_t>(fixture::RaH(5, 35, 0));
+    s.centreDec = static_cast<std::int16_t>(fixture::DecD(1, 5, 0, 0));
+    s.centreAz = 180;
+    s.centreAlt = 45;
+    s.lockMode = k.lockMode;
+    s.fieldSize = k.field;
+    s.manualTime = 1;
+    s.timeYear = 2024;
+    s.timeMonth = 3;
+    s.timeDay = 1;
+    s.timeHour = 17;
+    s.timeMinute = 0;
+    const PixelRect rect{0, 0, 400, 250};
+    auto classicState = std::make_unique<ChartState>();
+    UpdateTimeContext(s, *classicState, DateTime{}, &engine);
+    RecordingCanvas recorder;
+    const SettledView classic = RenderChart(recorder, rect, DrawingMode::kClockUpdate, s, *classicState,
+                                            sky_->Catalogues(), &engine).settled;
+    auto state = ModernState();
+    UpdateTimeContext(s, *state, DateTime{}, &engine);
+    SmoothImage image(400, 250);
+    SmoothRaster canvas(image);
+    const SettledView modern =
+        RenderChart(canvas, rect, DrawingMode::kClockUpdate, s, *state, sky_->Catalogues(), &engine).settled;
+    EXPECT_EQ(modern.centreRa, classic.centreRa) << k.what;
+    EXPECT_EQ(modern.centreDec, classic.centreDec) << k.what;
+    EXPECT_DOUBLE_EQ(modern.centreAz, classic.centreAz) << k.what;
+    EXPECT_DOUBLE_EQ(modern.centreAlt, classic.centreAlt) << k.what;
+    EXPECT_DOUBLE_EQ(modern.fieldSize, classic.fieldSize) << k.what;
+    EXPECT_GE(modern.fieldSize, 2.0) << k.what;
+    if (k.lockMode == 0) {
+      EXPECT_EQ(modern.centreRa, s.centreRa) << k.what;
+    }
+  }
+
+  // The paint sequence of the window: the second paint draws what the first did.
+  Settings s = DefaultSettings();
+  s.centreRa = static_cast<std::uint16_t>(fixture::RaH(5, 35, 0));
+  s.centreDec = 0;
+  s.fieldSize = 30;
+  s.manualTime = 1;
+  auto state = ModernState();
+  SmoothImage image(400, 250);
+  SmoothRaster canvas(image);
+  CanvasChartWindow window(canvas, 400, 250);
+  PaintChart(DrawingMode::kRedraw, window, s, *state, sky_->Catalogues(), &engine, false, nullptr);
+  const std::vector<std::uint32_t> first(image.Data(), image.Data() + 400 * 250);
+  const std::size_t drawn = state->table.count;
+  ASSERT_GT(drawn, 5u);
+  state->bitmapStale = true;
+  PaintChart(DrawingMode::kRedraw, window, s, *state, sky_->Catalogues(), &engine, false, nullptr);
+  EXPECT_EQ(s.centreRa, static_cast<std::uint16_t>(fixture::RaH(5, 35, 0)));
+  EXPECT_EQ(s.centreDec, 0);
+  EXPECT_DOUBLE_EQ(s.fieldSize, 30.0);
+  EXPECT_EQ(state->table.count, drawn);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), image.Data()));
+}
+
+// With the shape file, a galaxy's outline lies along its position angle:
+// M31 (OpenNGC: 177.8' x 69.7', PA 35 degrees) at the centre of a north-up
+// chart, east to the left, has its major axis 35 degrees from north toward
+// the left, i.e. at 125 degrees from the chart's x axis (y up); east to the
+// right (flipped) it is at 90 - 35 = 55 degrees. Other angles of OpenNGC
+// (M82 66, M51 163) turn it the same way. Without the file nothing changes.
+TEST(ModernDeepSkyShapes, GalaxyOutlinesLieAlongTheirPositionAngle) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("caelvista_shapes_" + std::to_string(::getpid()));
+  fixture::WriteFixtureSky(dir);
+  fixture::LoadedSky sky;
+  ASSERT_TRUE(sky.Load(dir.string()));
+  const BodyEngine engine = sky.Engine();
+  constexpr std::size_t kM31 = 2;  // the fixture's deep-sky record of M31
+  // The major axis's direction (degrees from x toward y up, modulo 180) and
+  // its length over the minor's, from the second moments of the pixels the
+  // galaxy's fill and outline tinted.
+  const auto measure = [&](bool flipped, double& angle, double& elongation) {
+    Settings s = DefaultSettings();
+    s.centreRa = static_cast<std::uint16_t>(fixture::DeepSkyObjects()[kM31].ra);
+    s.centreDec = static_cast<std::int16_t>(fixture::DeepSkyObjects()[kM31].dec);
+    s.fieldSize = 5;
+    s.showLines = 0;
+    s.showStars = 0;
+    s.showLabels = 0;
+    s.flipHorizontal = flipped ? 1 : 0;
+    s.manualTime = 1;
+    auto state = std::make_unique<ChartState>();
+    state->look = ChartLook::kModern;
+    state->modern = std::make_shared<ModernSky>();
+    PrepareModernSky(*state->modern, dir.string(), sky.Catalogues());
+    UpdateTimeContext(s, *state, DateTime{}, &engine);
+    SmoothImage image(400, 400);
+    SmoothRaster canvas(image);
+    RenderChart(canvas, PixelRect{0, 0, 400, 400}, DrawingMode::kRedraw, s, *state, sky.Catalogues(), &engine);
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    const std::uint32_t sky0 = image.At(0, 0);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const std::uint32_t p = image.At(x, y);
+        if (((p >> 16) & 0xFF) < ((sky0 >> 16) & 0xFF) + 12) continue;  // no galaxy red
+        const double u = x, v = -y;                                        // y up
+        n += 1;
+        sx += u;
+        sy += v;
+        sxx += u * u;
+        syy += v * v;
+        sxy += u * v;
+      }
+    ASSERT_GT(n, 500);
+    const double mxx = sxx / n - (sx / n) * (sx / n), myy = syy / n - (sy / n) * (sy / n);
+    const double mxy = sxy / n - (sx / n) * (sy / n);
+    angle = std::fmod(0.5 * std::atan2(2 * mxy, mxx - myy) * 180 / M_PI + 360, 180);
+    const double root = std::sqrt((mxx - myy) * (mxx - myy) + 4 * mxy * mxy);
+    elongation = std::sqrt((mxx + myy + root) / std::max(mxx + myy - root, 1e-9));
+  };
+  const auto writeShape = [&](double pa) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < kDeepSkyCount; ++i) {
+      const auto r = EncodeDeepSkyShape(i == kM31 ? DeepSkyShapeRecord{177.8, 69.7, pa} : DeepSkyShapeRecord{});
+      bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    fixture::WriteFile(dir / kDeepSkyShapeFile, bytes);
+  };
+  struct Case {
+    double pa;
+    bool flipped;
+    double expected;
+  };
+  for (const Case& k : {Case{35, false, 125}, Case{35, true, 55}, Case{66, false, 156}, Case{163, false, 73}}) {
+    writeShape(k.pa);
+    double angle = 0, elongation = 0;
+    measure(k.flipped, angle, elongation);
+    EXPECT_NEAR(std::remainder(angle - k.expected, 180.0), 0.0, 2.0) << "PA " << k.pa << " flipped " << k.flipped;
+    // 177.8 / 69.7 = 2.55 for the filled ellipse; its outline and the
+    // soft edge bring the moments' ratio down a little.
+    EXPECT_GT(elongation, 2.0) << "PA " << k.pa;
+  }
+  // Without the file the shapes are those of the size texts (the fixture
+  // has none), without any angle: the drawing of before.
+  std::filesystem::remove(dir / kDeepSkyShapeFile);
+  ModernSky without;
+  PrepareModernSky(without, dir.string(), sky.Catalogues());
+  EXPECT_TRUE(without.data.deepSkyShape.empty());
+  EXPECT_EQ(without.notes.find("position angles"), std::string::npos);
+  // A damaged file (not whole records) is left out with a note, never used.
+  fixture::WriteFile(dir / kDeepSkyShapeFile, {1, 2, 3, 4, 5});
+  ModernSky damaged;
+  PrepareModernSky(damaged, dir.string(), sky.Catalogues());
+  EXPECT_NE(damaged.notes.find("position angles left out"), std::string::npos);
+  for (const DeepSkyShape& shape : damaged.data.deepSkyShape) EXPECT_TRUE(std::isnan(shape.pa));
+  std::filesystem::remove_all(dir);
+}
+
+// Mercury, Venus and Mars drawn large enough show their phase: the lit part
+// lies on the side toward the Sun (the Sun due west: to the right of a
+// north-up chart, to the left when east is on the right) and covers the lit
+// fraction of the disc. Outer planets stay full discs.
+TEST(ModernBodies, InnerPlanetsShowTheirPhaseTowardTheSun) {
+  const auto draw = [](std::size_t planet, double litFraction, bool flipped, double& litShare, double& litOffset) {
+    Settings s = DefaultSettings();
+    s.centreRa = static_cast<std::uint16_t>(fixture::RaH(10, 0, 0));
+    s.centreDec = static_cast<std::int16_t>(fixture::DecD(1, 10, 0, 0));
+    s.fieldSize = 2;
+    s.lineHorizon = 0;
+    s.showStars = 0;
+    s.showDeepSky = 0;
+    s.showLabels = 0;
+    s.flipHorizontal = flipped ? 1 : 0;
+    BodyPositionCache bodies;
+    bodies.sun = BodyPlace{9.0, 10.0, 1.0, 0.53, 0, -26.7, 0, false, true, false};  // an hour of RA west
+    BodyPlace& b = bodies.planets[planet];
+    b = BodyPlace{10.0, 10.0, 0.3, 240.0, litFraction, -4.0, 0, false, true, false};  // 240" across
+    const MagnitudeLimits limits;
+    const ChartCatalogues cats;
+    const TrailHistory trails;
+    const DateTime ut{2024, 1, 1, 0, 0};
+    SmoothImage image(400, 400);
+    SmoothRaster canvas(image);
+    ModernSky sky;
+    DrawnObjectTable table;
+    DrawModernChart(canvas, PixelRect{0, 0, 400, 400}, ModernFrame{s, limits, cats, bodies, trails, ut}, sky, table);
+    // The disc: 240" at 200 pixels a degree is 13.3 pixels across.
+    double lit = 0, disc = 0, sumX = 0;
+    for (int y = 185; y < 215; ++y)
+      for (int x = 185; x < 215; ++x) {
+        const std::uint32_t p = image.At(x, y);
+        const int level = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+        if (level > 30) disc += 1;
+        if (level > 120) {
+          lit += 1;
+          sumX += x + 0.5 - 200;
+        }
+      }
+    litShare = lit / std::max(disc, 1.0);
+    litOffset = lit > 0 ? sumX / lit : 0;
+  };
+  double share = 0, offset = 0;
+  draw(1, 0.25, false, share, offset);  // Venus, a quarter lit
+  EXPECT_GT(offset, 2.0);
+  EXPECT_NEAR(share, 0.25, 0.12);
+  draw(1, 0.25, true, share, offset);
+  EXPECT_LT(offset, -2.0);
+  draw(2, 0.75, false, share, offset);  // Mars, gibbous
+  EXPECT_GT(offset, 0.5);
+  EXPECT_NEAR(share, 0.75, 0.12);
+  draw(3, 0.25, false, share, offset);  // Jupiter: always a whole disc
+  EXPECT_NEAR(offset, 0.0, 0.5);
+  EXPECT_GT(share, 0.8);  // the soft edge is part of the disc, not lit
 }
 
 // Any settings record draws in the modern look, on any size, without a crash.

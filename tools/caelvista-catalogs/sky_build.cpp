@@ -53,6 +53,7 @@ bool CheckSkyOutput(const std::string& outDir, std::string& error) {
   const std::pair<const char*, std::size_t> sizes[] = {
       {cv::kDeepSkyFile, cv::kDeepSkyCount * cv::kDeepSkyRecordSize},
       {cv::kDeepSkyDetailFile, cv::kDeepSkyDetailCount * cv::kDeepSkyDetailSize},
+      {cv::kDeepSkyShapeFile, cv::kDeepSkyCount * cv::kDeepSkyShapeSize},
       {cv::kFigureFile, cv::kFigureVertexCount * cv::kFigureVertexSize},
       {cv::kBoundaryFile, cv::kBoundarySegmentCount * cv::kBoundarySegmentSize},
       {cv::kLabelFile, cv::kLabelCount * cv::kLabelRecordSize}};

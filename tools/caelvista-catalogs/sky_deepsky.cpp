@@ -187,7 +187,7 @@ bool ReadOpenNgc(const std::string& path, std::vector<NgcObject>& objects, std::
   const bool ok = QuerySqlite(
       path,
       "SELECT name, type, ra, dec, magnitude, long_name, catalog_identifier, major_axis, "
-      "minor_axis FROM cat ORDER BY rowid",
+      "minor_axis, position_angle FROM cat ORDER BY rowid",
       [&](const SqlRow& r, std::string& rowError) {
         NgcObject o;
         o.name = Trim(r[0].text);
@@ -200,6 +200,7 @@ bool ReadOpenNgc(const std::string& path, std::vector<NgcObject>& objects, std::
         o.catalogId = Trim(r[6].text);
         o.majorArcmin = r[7].isNull ? nan : r[7].number;
         o.minorArcmin = r[8].isNull ? nan : r[8].number;
+        o.positionAngle = r[9].isNull ? nan : r[9].number;
         if (o.name.empty() || r[2].isNull || r[3].isNull || !(o.raDeg >= 0 && o.raDeg <= 360) ||
             !(o.decDeg >= -90 && o.decDeg <= 90) || !(std::isnan(o.mag) || std::isfinite(o.mag))) {
           rowError = path + ": row " + std::to_string(objects.size() + 1) + " (" + o.name +
@@ -426,6 +427,9 @@ void SelectDeepSky(const std::vector<NgcObject>& objects, const CloudOutlines& c
     for (std::string& c : common) c = Latin1(c);
     e.description = JoinToFit(common, kDescriptionRoom);
     e.size = DeepSkySizeText(o.majorArcmin, o.minorArcmin);
+    e.majorArcmin = o.majorArcmin;
+    e.minorArcmin = o.minorArcmin;
+    e.positionAngle = o.positionAngle;
     return e;
   };
 
@@ -483,16 +487,24 @@ cv::DeepSkyDetail ToDeepSkyDetail(const DeepSkyEntry& e) {
   return d;
 }
 
+cv::DeepSkyShapeRecord ToDeepSkyShape(const DeepSkyEntry& e) {
+  if (e.padding) return {};
+  return cv::DeepSkyShapeRecord{e.majorArcmin, e.minorArcmin, e.positionAngle};
+}
+
 bool WriteDeepSkyFiles(const std::string& outDir, const DeepSkySelection& sel, std::string& error) {
-  std::vector<std::uint8_t> drawing, detail;
+  std::vector<std::uint8_t> drawing, detail, shapes;
   for (const DeepSkyEntry& e : sel.entries) {
     const auto r = cv::EncodeDeepSkyRecord(ToDeepSkyRecord(e));
     drawing.insert(drawing.end(), r.begin(), r.end());
     const auto d = cv::EncodeDeepSkyDetail(ToDeepSkyDetail(e));
     detail.insert(detail.end(), d.begin(), d.end());
+    const auto s = cv::EncodeDeepSkyShape(ToDeepSkyShape(e));
+    shapes.insert(shapes.end(), s.begin(), s.end());
   }
   return WriteWholeFile(JoinPath(outDir, cv::kDeepSkyFile), drawing, error) &&
-         WriteWholeFile(JoinPath(outDir, cv::kDeepSkyDetailFile), detail, error);
+         WriteWholeFile(JoinPath(outDir, cv::kDeepSkyDetailFile), detail, error) &&
+         WriteWholeFile(JoinPath(outDir, cv::kDeepSkyShapeFile), shapes, error);
 }
 
 }  // namespace cvbuild

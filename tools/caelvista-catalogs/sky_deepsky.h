@@ -1,5 +1,6 @@
-// Deep-sky catalogue builder: SAC1.CVA (6-byte drawing records) and SAC2.CVA
-// (110-byte detail records) from the OpenNGC database shipped by the
+// Deep-sky catalogue builder: SAC1.CVA (6-byte drawing records), SAC2.CVA
+// (110-byte detail records) and SHAPES.CVA (6-byte axes and position angle,
+// catalog/deep_sky_shapes.h) from the OpenNGC database shipped by the
 // kstars-data package (OpenNGC.kscat, SQLite, table `cat`).
 //
 // Choice and order of the objects:
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "catalog/catalog_records.h"
+#include "catalog/deep_sky_shapes.h"
 #include "catalog/detail_records.h"
 #include "common/sky_codes.h"
 
@@ -37,6 +39,7 @@ struct NgcObject {
   std::string catalogId;    // "NGC0224", "IC0001", "M 40"
   double majorArcmin = 0.0; // apparent size, arcminutes; NaN when unknown
   double minorArcmin = 0.0;
+  double positionAngle = 0.0; // of the major axis, degrees from north through east; NaN when unknown
 };
 
 // Reads every row of OpenNGC.kscat. Fails on a missing or unreadable
@@ -95,6 +98,8 @@ struct DeepSkyEntry {
   std::uint8_t magCode = cv::kDeepSkyMagnitudeUnknown;
   std::uint8_t category = 0;
   std::string name, otherNames, typeCode, description, size, classText;  // Latin-1
+  double majorArcmin = 0.0, minorArcmin = 0.0;  // NaN or 0 when unknown
+  double positionAngle = 0.0;                   // degrees; NaN when unknown
   // Every designation and common name of the source, uncut (UTF-8), for the
   // name list.
   std::vector<std::string> allDesignations, allCommonNames;
@@ -119,8 +124,10 @@ void SelectDeepSky(const std::vector<NgcObject>& objects, const CloudOutlines& c
 // The drawing record and the detail record of an entry.
 cv::DeepSkyRecord ToDeepSkyRecord(const DeepSkyEntry& e);
 cv::DeepSkyDetail ToDeepSkyDetail(const DeepSkyEntry& e);
+// Its shape record (padding: all unknown).
+cv::DeepSkyShapeRecord ToDeepSkyShape(const DeepSkyEntry& e);
 
-// Writes SAC1.CVA and SAC2.CVA into `outDir`.
+// Writes SAC1.CVA, SAC2.CVA and SHAPES.CVA into `outDir`.
 bool WriteDeepSkyFiles(const std::string& outDir, const DeepSkySelection& selection,
                        std::string& error);
 
