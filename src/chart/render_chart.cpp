@@ -199,7 +199,6 @@ RenderResult RenderChart(Canvas& canvas, const PixelRect& rect, DrawingMode mode
     DrawModernChart(*canvas.Smooth(), rect, frame, *state.modern, state.table);
     r.view.shownField = r.view.fieldSize;
     RecordTrailHistory(state.trails, s, state.bodies, termsPresent, ut);
-    r.settled = SettledView{s.centreRa, s.centreDec, s.centreAz, s.centreAlt, s.fieldSize};
     return r;
   }
   const LayerContext c{canvas, s, r.view, r.box, r.limits, state.colours.colours, state.table,

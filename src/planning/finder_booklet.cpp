@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "common/sky_codes.h"
 #include "astro/precession.h"
 #include "astro/time_scales.h"
 #include "chart/print_layers.h"
@@ -83,15 +84,6 @@ bool ChartCentre(const Booklet& b, const PlanRow& row, double& raHours, double& 
   return std::isfinite(raHours) && std::isfinite(decDeg);
 }
 
-std::uint16_t RaCodeOfHours(double hours) {
-  double h = std::fmod(hours, 24.0);
-  if (h < 0) h += 24.0;
-  return static_cast<std::uint16_t>(std::lround(h * 2730.0) % 65520);
-}
-
-std::int16_t DecCodeOfDegrees(double deg) {
-  return static_cast<std::int16_t>(std::clamp<long>(std::lround(deg * 364.0), -32760, 32760));
-}
 
 // What an object's page shows as its type and brightness.
 std::string TypeText(const PlanRow& row) {
@@ -470,8 +462,8 @@ bool BookletPages::DrawChart(const PlanRow& row, const PixelRect& rect, bool wid
   Settings& s = session_.S();
   s = saved_;
   s.lockMode = 0;
-  s.centreRa = RaCodeOfHours(ra);
-  s.centreDec = DecCodeOfDegrees(dec);
+  s.centreRa = RaCodeHalfAwayWrapped(ra);
+  s.centreDec = DecCodeHalfAwayClamped(dec);
   s.fieldSize = wide ? options_.wideFieldDeg : options_.closeFieldDeg;
   s.flipHorizontal = options_.orientation != ChartOrientation::kNorthUp;
   s.flipVertical = options_.orientation == ChartOrientation::kRotated;
@@ -544,8 +536,8 @@ bool BookletPages::DrawChart(const PlanRow& row, const PixelRect& rect, bool wid
     const int arm = std::max(8, (rect.bottom - rect.top) / 12);
     const int ox = rect.right - arm - line_, oy = rect.bottom - arm - line_;
     int nx = 0, ny = 0, ex = 0, ey = 0;
-    const std::int32_t north = std::min<std::int32_t>(view.centreDec + 182, 32760);
-    const std::int32_t east = (view.centreRa + 546) % 65520;
+    const std::int32_t north = ClampDecCode(view.centreDec + DecCodeNearest(0.5));
+    const std::int32_t east = WrapRaCode(view.centreRa + RaCodeNearest(0.2));
     if (ProjectPoint(view, view.centreRa, north, nx, ny) && ProjectPoint(view, east, view.centreDec, ex, ey)) {
       auto arrow = [&](int px, int py, const char* label) {
         const double dx = px - cx, dy = py - cy, n = std::hypot(dx, dy);
