@@ -19,6 +19,10 @@
 
 #include "planning/ui/booklet_pdf.h"
 
+// Fontconfig keeps its caches to the end of the process; the leak checker is
+// told so for this program, as for the other programs that print or draw text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cv {
 namespace {
 
