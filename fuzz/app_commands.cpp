@@ -16,6 +16,7 @@ class QuietHost : public cv::CommandHost {
   const std::uint8_t* answers = nullptr;
   std::size_t answerCount = 0;
   std::size_t next = 0;
+  int listsShown = 0;
   std::uint8_t Answer() { return answerCount == 0 ? 0 : answers[next++ % answerCount]; }
 
   void ShowError(std::string_view) override {}
@@ -56,6 +57,9 @@ class QuietHost : public cv::CommandHost {
   std::optional<std::string> ChooseFromList(cv::ListDialogKind,
                                             const std::vector<std::string>& names,
                                             std::string_view) override {
+    // The answers repeat; a user who kept choosing and cancelling would close
+    // the list in the end, so the fake one does after 64 lists.
+    if (++listsShown > 64) return std::nullopt;
     const std::uint8_t a = Answer();
     if (a == 0 || names.empty()) return std::nullopt;
     return names[a % names.size()];
