@@ -26,11 +26,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# A short run of every fuzz target from an empty corpus.
+# A short run of every fuzz target from an empty corpus; an input that runs
+# longer than 30 s is reported as a hang instead of stalling the run.
 for f in build-asan/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   echo "fuzzing $(basename "$f") for 10 s"
-  "$f" -seed=1 -max_total_time=10 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
+  "$f" -seed=1 -max_total_time=10 -timeout=30 -rss_limit_mb=2048 >/dev/null 2>"build-asan/$(basename "$f").log" \
     || { tail -n 40 "build-asan/$(basename "$f").log"; exit 1; }
 done
 echo "all tests passed"
