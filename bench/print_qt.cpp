@@ -12,6 +12,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "canvas/null_canvas.h"
 #include "bench_sky_qt.h"
 #include "catalog/catalog_load.h"
 #include "catalog/sao_zones.h"
@@ -37,24 +38,7 @@ void PdfBench(benchmark::State& bench, Settings s, const char* paper, bool lands
   UpdateTimeContext(s, *state, DateTime{}, &engine);
   // The screen drawing computes the positions the page prints.
   {
-    struct NullCanvas final : Canvas {
-      void SelectPen(const Pen&) override {}
-      void SelectBrush(const Brush&) override {}
-      void MoveTo(int, int) override {}
-      void LineTo(int, int) override {}
-      void Ellipse(int, int, int, int) override {}
-      bool Arc(int, int, int, int, int, int, int, int) override { return true; }
-      bool FloodFill(int, int, Colour) override { return false; }
-      void SetPixel(int, int, Colour) override {}
-      void FillRect(int, int, int, int, Colour) override {}
-      void SetTextColour(Colour) override {}
-      void SetTextAlign(unsigned) override {}
-      void TextOut(int, int, std::string_view) override {}
-      int TextHeight() override { return 13; }
-      int TextWidth(std::string_view t) override { return static_cast<int>(t.size()) * 7; }
-      void SetClipRect(int, int, int, int) override {}
-      void ClearClip() override {}
-    } screen;
+    NullCanvas screen;
     StoreSettledView(RenderChart(screen, PixelRect{0, 0, 1280, 800}, DrawingMode::kRedraw, s, *state, cats, &engine).settled, s);
   }
   const PrintJob job{s, PageSources{*state, cats, sky.PlanetaryTermsPresent()}};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "canvas/null_canvas.h"
 #include "common/sky_codes.h"
 #include "astro/precession.h"
 #include "astro/time_scales.h"
@@ -20,28 +21,6 @@
 
 namespace cv {
 namespace {
-
-// The canvas of the charts drawn only for their positions: the page draws
-// what the drawing computed, the pixels are not wanted.
-class NullCanvas final : public Canvas {
- public:
-  void SelectPen(const Pen&) override {}
-  void SelectBrush(const Brush&) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Ellipse(int, int, int, int) override {}
-  bool Arc(int, int, int, int, int, int, int, int) override { return true; }
-  bool FloodFill(int, int, Colour) override { return false; }
-  void SetPixel(int, int, Colour) override {}
-  void FillRect(int, int, int, int, Colour) override {}
-  void SetTextColour(Colour) override {}
-  void SetTextAlign(unsigned) override {}
-  void TextOut(int, int, std::string_view) override {}
-  int TextHeight() override { return 13; }
-  int TextWidth(std::string_view text) override { return 7 * static_cast<int>(text.size()); }
-  void SetClipRect(int, int, int, int) override {}
-  void ClearClip() override {}
-};
 
 constexpr int kPictureSize = 480;  // the positions' drawing, pixels
 
