@@ -143,23 +143,38 @@ bool CommitTemporary(const fs::path& tempPath, const fs::path& target, std::stri
   return true;
 }
 
+// The target of `path` checked, and a new temporary beside it: its open
+// descriptor, or -1 with the error set. `exists` and `mode` tell whether the
+// target is there and its permissions.
+struct TemporaryBeside {
+  fs::path target;
+  fs::path tempPath;
+  bool exists = false;
+  mode_t mode = 0;
+  int fd = -1;
+};
+TemporaryBeside OpenTemporaryFor(const std::string& path, std::string* error) {
+  TemporaryBeside t;
+  if (!ResolveTarget(path, t.target, error)) return t;
+  if (!CheckTarget(t.target, t.exists, t.mode, error)) return t;
+  int err = 0;
+  t.fd = CreateTemporaryBeside(t.target, t.tempPath, err);
+  if (t.fd < 0) SetError(error, ErrnoText("cannot create a file in the folder", err));
+  return t;
+}
+
 // Runs `fill` on a temporary beside the target, then flushes and renames.
 // `fill` returns 0 on success or an errno value; -1 means "the contents could
 // not be produced".
 template <typename Fill>
 bool ReplaceFile(const std::string& path, std::string* error, Fill&& fill) {
-  fs::path target;
-  if (!ResolveTarget(path, target, error)) return false;
-  bool exists = false;
-  mode_t mode = 0;
-  if (!CheckTarget(target, exists, mode, error)) return false;
-  fs::path tempPath;
-  int err = 0;
-  const int fd = CreateTemporaryBeside(target, tempPath, err);
-  if (fd < 0) {
-    SetError(error, ErrnoText("cannot create a file in the folder", err));
-    return false;
-  }
+  const TemporaryBeside t = OpenTemporaryFor(path, error);
+  if (t.fd < 0) return false;
+  const fs::path& target = t.target;
+  const fs::path& tempPath = t.tempPath;
+  const bool exists = t.exists;
+  const mode_t mode = t.mode;
+  const int fd = t.fd;
   std::string reason;
   if (exists && ::fchmod(fd, mode) != 0) reason = ErrnoText("cannot copy the permissions", errno);
   if (reason.empty()) {
@@ -259,18 +274,13 @@ PendingFile::~PendingFile() {
 bool PendingFile::Begin(const std::string& path, std::string* error) {
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
-  fs::path target;
-  if (!ResolveTarget(path, target, error)) return false;
-  bool exists = false;
-  mode_t mode = 0;
-  if (!CheckTarget(target, exists, mode, error)) return false;
-  fs::path tempPath;
-  int err = 0;
-  const int fd = CreateTemporaryBeside(target, tempPath, err);
-  if (fd < 0) {
-    SetError(error, ErrnoText("cannot create a file in the folder", err));
-    return false;
-  }
+  const TemporaryBeside t = OpenTemporaryFor(path, error);
+  if (t.fd < 0) return false;
+  const fs::path& target = t.target;
+  const fs::path& tempPath = t.tempPath;
+  const bool exists = t.exists;
+  const mode_t mode = t.mode;
+  const int fd = t.fd;
   if (exists && ::fchmod(fd, mode) != 0) {
     SetError(error, ErrnoText("cannot copy the permissions", errno));
     ::close(fd);
