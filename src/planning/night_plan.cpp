@@ -21,6 +21,48 @@ constexpr double kDarknessSunAltitudeDeg = -18.0;
 constexpr double kReachDays = 0.55;
 constexpr double kSiderealDaysPerDay = 1.00273790935;  // turns of the sky per day of UT  // rise and set are looked for this far from the transit
 
+// A place between the points of a track taken every `step` days from
+// `start` (at least four points): four-point Lagrange interpolation about the
+// two nodes around `jd`, RA carried across 0 h; `first` is the first node used.
+struct TrackPoint {
+  int first = 0;
+  double raHours = 0, decDeg = 0, semidiameterDeg = 0, illuminatedFraction = 0;
+};
+TrackPoint InterpolateTrack(const std::vector<TargetPlace>& track, double start, double step, double jd) {
+  const int last = static_cast<int>(track.size()) - 1;
+  const double x = (jd - start) / step;
+  TrackPoint out;
+  out.first = std::clamp(static_cast<int>(std::floor(x)) - 1, 0, last - 3);
+  const double u = x - out.first;
+  double ra[4], dec[4], sd[4], lit[4];
+  for (int k = 0; k < 4; ++k) {
+    const TargetPlace& p = track[static_cast<std::size_t>(out.first + k)];
+    ra[k] = p.raHours;
+    if (k > 0) {
+      while (ra[k] - ra[k - 1] > 12.0) ra[k] -= 24.0;
+      while (ra[k] - ra[k - 1] < -12.0) ra[k] += 24.0;
+    }
+    dec[k] = p.decDeg;
+    sd[k] = p.semidiameterDeg;
+    lit[k] = p.illuminatedFraction;
+  }
+  const auto cubic = [u](const double y[4]) {
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+      double w = 1;
+      for (int j = 0; j < 4; ++j)
+        if (j != i) w *= (u - j) / (i - j);
+      sum += w * y[i];
+    }
+    return sum;
+  };
+  out.raHours = NormalizeHours(cubic(ra));
+  out.decDeg = std::clamp(cubic(dec), -90.0, 90.0);
+  out.semidiameterDeg = cubic(sd);
+  out.illuminatedFraction = std::clamp(cubic(lit), 0.0, 1.0);
+  return out;
+}
+
 // Places of a target at evenly spaced instants, interpolated between them
 // by a cubic through the four nearest (right ascensions unwrapped). A fixed
 // position has one place, taken at the first instant.
@@ -44,36 +86,11 @@ class PlaceTrack {
 
   TargetPlace At(double jd) const {
     if (fixed_) return places_.front();
-    const int last = static_cast<int>(places_.size()) - 1;
-    const double x = (jd - from_) / step_;
-    int first = static_cast<int>(std::floor(x)) - 1;
-    first = std::clamp(first, 0, last - 3);
-    const double u = x - first;  // 0..3 inside the four nodes
-    TargetPlace out = places_[static_cast<std::size_t>(first + 1)];
-    double ra[4], dec[4], sd[4];
-    for (int k = 0; k < 4; ++k) {
-      const TargetPlace& p = places_[static_cast<std::size_t>(first + k)];
-      ra[k] = p.raHours;
-      if (k > 0) {
-        while (ra[k] - ra[k - 1] > 12.0) ra[k] -= 24.0;
-        while (ra[k] - ra[k - 1] < -12.0) ra[k] += 24.0;
-      }
-      dec[k] = p.decDeg;
-      sd[k] = p.semidiameterDeg;
-    }
-    const auto cubic = [u](const double y[4]) {
-      double sum = 0;
-      for (int i = 0; i < 4; ++i) {
-        double w = 1;
-        for (int j = 0; j < 4; ++j)
-          if (j != i) w *= (u - j) / (i - j);
-        sum += w * y[i];
-      }
-      return sum;
-    };
-    out.raHours = NormalizeHours(cubic(ra));
-    out.decDeg = std::clamp(cubic(dec), -90.0, 90.0);
-    out.semidiameterDeg = cubic(sd);
+    const TrackPoint p = InterpolateTrack(places_, from_, step_, jd);
+    TargetPlace out = places_[static_cast<std::size_t>(p.first + 1)];
+    out.raHours = p.raHours;
+    out.decDeg = p.decDeg;
+    out.semidiameterDeg = p.semidiameterDeg;
     return out;
   }
 
@@ -273,37 +290,12 @@ NightPlan PlanNight(const PlanningSky& sky, const DateTime& localDate) {
 
 TargetPlace MoonPlaceAt(const NightPlan& night, double jd) {
   if (night.moonTrack.size() < 4) return {};
-  const int last = static_cast<int>(night.moonTrack.size()) - 1;
-  const double x = (jd - night.moonTrackStart) / night.moonTrackStep;
-  const int first = std::clamp(static_cast<int>(std::floor(x)) - 1, 0, last - 3);
-  const double u = x - first;
-  double ra[4], dec[4], sd[4], lit[4];
-  for (int k = 0; k < 4; ++k) {
-    const TargetPlace& p = night.moonTrack[static_cast<std::size_t>(first + k)];
-    ra[k] = p.raHours;
-    if (k > 0) {
-      while (ra[k] - ra[k - 1] > 12.0) ra[k] -= 24.0;
-      while (ra[k] - ra[k - 1] < -12.0) ra[k] += 24.0;
-    }
-    dec[k] = p.decDeg;
-    sd[k] = p.semidiameterDeg;
-    lit[k] = p.illuminatedFraction;
-  }
-  const auto cubic = [u](const double y[4]) {
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-      double w = 1;
-      for (int j = 0; j < 4; ++j)
-        if (j != i) w *= (u - j) / (i - j);
-      sum += w * y[i];
-    }
-    return sum;
-  };
+  const TrackPoint p = InterpolateTrack(night.moonTrack, night.moonTrackStart, night.moonTrackStep, jd);
   TargetPlace out;
-  out.raHours = NormalizeHours(cubic(ra));
-  out.decDeg = std::clamp(cubic(dec), -90.0, 90.0);
-  out.semidiameterDeg = cubic(sd);
-  out.illuminatedFraction = std::clamp(cubic(lit), 0.0, 1.0);
+  out.raHours = p.raHours;
+  out.decDeg = p.decDeg;
+  out.semidiameterDeg = p.semidiameterDeg;
+  out.illuminatedFraction = p.illuminatedFraction;
   out.valid = night.moonTrack.front().valid;
   return out;
 }
