@@ -61,12 +61,14 @@ bool ParseIndiAddress(std::string_view text, IndiAddress& out, std::string& erro
     a.device = std::string(text.substr(slash + 1));
   }
   std::string_view host = server, port;
+  bool ipv6 = false, portGiven = false;
   if (!server.empty() && server.front() == '[') {
     const auto close = server.find(']');
     if (close == std::string_view::npos) {
       error = "an IPv6 host needs its closing ']'";
       return false;
     }
+    ipv6 = true;
     host = server.substr(1, close - 1);
     const std::string_view rest = server.substr(close + 1);
     if (!rest.empty()) {
@@ -75,39 +77,26 @@ bool ParseIndiAddress(std::string_view text, IndiAddress& out, std::string& erro
         return false;
       }
       port = rest.substr(1);
-      if (port.empty()) {
-        error = "port must be a whole number within 1..65535";
-        return false;
-      }
+      portGiven = true;
     }
-    if (host.empty()) {
-      error = "the host is empty";
+  } else if (const auto colon = server.find(':'); colon != std::string_view::npos) {
+    host = server.substr(0, colon);
+    port = server.substr(colon + 1);
+    portGiven = true;
+  }
+  if (portGiven && port.empty()) {
+    error = "port must be a whole number within 1..65535";
+    return false;
+  }
+  if (host.empty()) {
+    error = "the host is empty";
+    return false;
+  }
+  for (char c : host) {
+    if (!(ipv6 ? Ipv6Char(c) : HostNameChar(c))) {
+      error = ipv6 ? "an IPv6 host holds hexadecimal digits, ':' and '.' only"
+                   : "a host name holds letters, digits, '.', '-' and '_' only";
       return false;
-    }
-    for (char c : host) {
-      if (!Ipv6Char(c)) {
-        error = "an IPv6 host holds hexadecimal digits, ':' and '.' only";
-        return false;
-      }
-    }
-  } else {
-    if (const auto colon = server.find(':'); colon != std::string_view::npos) {
-      host = server.substr(0, colon);
-      port = server.substr(colon + 1);
-      if (port.empty()) {
-        error = "port must be a whole number within 1..65535";
-        return false;
-      }
-    }
-    if (host.empty()) {
-      error = "the host is empty";
-      return false;
-    }
-    for (char c : host) {
-      if (!HostNameChar(c)) {
-        error = "a host name holds letters, digits, '.', '-' and '_' only";
-        return false;
-      }
     }
   }
   if (!port.empty() && !ParseIndiPort(port, a.port, error)) return false;
